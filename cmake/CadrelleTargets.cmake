@@ -1,0 +1,30 @@
+# Helpers that keep every unit's CMakeLists.txt a few lines long.
+
+# cadrelle_add_kit(<name> [DEPS <targets>...])
+# Builds every .cpp of the calling folder (not its subfolders) into the static
+# library kit_<name>, whose folder is a public include directory, so that code
+# includes the kit's headers by their bare names (<Looper.h>).
+function(cadrelle_add_kit name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_library(kit_${name} STATIC ${sources})
+  target_include_directories(kit_${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+  target_link_libraries(kit_${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# cadrelle_add_test(<name> SOURCES <files>... LIBS <targets>... [LABELS <l>...]
+#                   [TIMEOUT <seconds>])
+# One GoogleTest program registered with CTest as one test. The timeout is the
+# last line of defence against a hang; tests keep their own watchdogs.
+function(cadrelle_add_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main
+                        Threads::Threads)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+                       LABELS "${ARG_LABELS}")
+endfunction()

@@ -1,0 +1,87 @@
+#pragma once
+// Error codes. Every error is negative. A code that has an errno counterpart
+// is that errno negated, so the C library gives its text; the kit's own codes
+// lie far below, in one block per kit, and have texts of their own.
+//
+// The kit replaces the C library's strerror() so that strerror(status) prints
+// a sensible line for every code (see Errors.cpp).
+
+#include <cerrno>
+#include <climits>
+
+#define B_OK 0
+#define B_NO_ERROR 0
+#define B_ERROR (-1)
+
+// errno-based codes.
+#define B_NO_MEMORY (-ENOMEM)
+#define B_BAD_VALUE (-EINVAL)
+#define B_ENTRY_NOT_FOUND (-ENOENT)
+#define B_PERMISSION_DENIED (-EACCES)
+#define B_TIMED_OUT (-ETIMEDOUT)
+#define B_WOULD_BLOCK (-EWOULDBLOCK)
+#define B_INTERRUPTED (-EINTR)
+#define B_IO_ERROR (-EIO)
+#define B_FILE_EXISTS (-EEXIST)
+#define B_NOT_A_DIRECTORY (-ENOTDIR)
+#define B_IS_A_DIRECTORY (-EISDIR)
+#define B_DIRECTORY_NOT_EMPTY (-ENOTEMPTY)
+#define B_NAME_TOO_LONG (-ENAMETOOLONG)
+#define B_DEVICE_FULL (-ENOSPC)
+#define B_READ_ONLY_DEVICE (-EROFS)
+#define B_BUSY (-EBUSY)
+#define B_BAD_THREAD_ID (-ESRCH)
+#define B_LINK_LIMIT (-ELOOP)
+#define B_FILE_TOO_LARGE (-EFBIG)
+#define B_BAD_ADDRESS (-EFAULT)
+#define B_NOT_SUPPORTED (-EOPNOTSUPP)
+#define B_CANCELED (-ECANCELED)
+#define B_BAD_FILE_DESCRIPTOR (-EBADF)
+#define B_CROSS_DEVICE_LINK (-EXDEV)
+
+// The kit's own codes.
+#define B_GENERAL_ERROR_BASE INT_MIN
+#define B_OS_ERROR_BASE (B_GENERAL_ERROR_BASE + 0x1000)
+#define B_APP_ERROR_BASE (B_GENERAL_ERROR_BASE + 0x2000)
+#define B_INTERFACE_ERROR_BASE (B_GENERAL_ERROR_BASE + 0x3000)
+#define B_MEDIA_ERROR_BASE (B_GENERAL_ERROR_BASE + 0x4000)
+#define B_TRANSLATION_ERROR_BASE (B_GENERAL_ERROR_BASE + 0x4800)
+#define B_STORAGE_ERROR_BASE (B_GENERAL_ERROR_BASE + 0x6000)
+
+#define B_BAD_INDEX (B_GENERAL_ERROR_BASE + 1)
+#define B_BAD_TYPE (B_GENERAL_ERROR_BASE + 2)
+#define B_MISMATCHED_VALUES (B_GENERAL_ERROR_BASE + 3)
+#define B_NAME_NOT_FOUND (B_GENERAL_ERROR_BASE + 4)
+#define B_NAME_IN_USE (B_GENERAL_ERROR_BASE + 5)
+#define B_NO_INIT (B_GENERAL_ERROR_BASE + 6)
+#define B_NOT_ALLOWED (B_GENERAL_ERROR_BASE + 7)
+#define B_BAD_DATA (B_GENERAL_ERROR_BASE + 8)
+#define B_DONT_DO_THAT (B_GENERAL_ERROR_BASE + 9)
+
+#define B_NO_MORE_THREADS (B_OS_ERROR_BASE + 1)
+
+#define B_BAD_REPLY (B_APP_ERROR_BASE + 1)
+#define B_BAD_HANDLER (B_APP_ERROR_BASE + 2)
+#define B_MESSAGE_TO_SELF (B_APP_ERROR_BASE + 3)
+#define B_ALREADY_RUNNING (B_APP_ERROR_BASE + 4)
+
+#define B_NO_DISPLAY (B_INTERFACE_ERROR_BASE + 1)
+#define B_NO_FONT (B_INTERFACE_ERROR_BASE + 2)
+
+#define B_STREAM_NOT_FOUND (B_MEDIA_ERROR_BASE + 1)
+#define B_LAST_BUFFER_ERROR (B_MEDIA_ERROR_BASE + 2)
+#define B_MEDIA_BAD_FORMAT (B_MEDIA_ERROR_BASE + 3)
+#define B_MEDIA_NO_HANDLER (B_MEDIA_ERROR_BASE + 4)
+#define B_MEDIA_CANNOT_SEEK (B_MEDIA_ERROR_BASE + 5)
+#define B_MEDIA_TRUNCATED (B_MEDIA_ERROR_BASE + 6)
+#define B_MEDIA_DECODE_FAILED (B_MEDIA_ERROR_BASE + 7)
+#define B_MEDIA_NOT_A_MOVIE (B_MEDIA_ERROR_BASE + 8)
+#define B_MEDIA_EMPTY_FILE (B_MEDIA_ERROR_BASE + 9)
+#define B_MEDIA_FRAME_OUT_OF_RANGE (B_MEDIA_ERROR_BASE + 10)
+#define B_MEDIA_BAD_CLIP_FORMAT (B_MEDIA_ERROR_BASE + 11)
+
+#define B_NO_TRANSLATOR (B_TRANSLATION_ERROR_BASE + 1)
+#define B_ILLEGAL_DATA (B_TRANSLATION_ERROR_BASE + 2)
+
+#define B_FILE_ERROR (B_STORAGE_ERROR_BASE + 1)
+#define B_NO_MIME_TYPE (B_STORAGE_ERROR_BASE + 2)

@@ -1,0 +1,25 @@
+#!/bin/sh
+# Installs what is missing, builds Cadrelle and runs every test: once with
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the thread and looper
+# tests again with ThreadSanitizer. Warnings are errors here.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/deps.sh" test-tools
+jobs=$(nproc)
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+
+asan="$root/build/asan"
+cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DCADRELLE_WERROR=ON -DCADRELLE_SANITIZE=address,undefined >/dev/null
+cmake --build "$asan" -j "$jobs"
+ctest --test-dir "$asan" --output-on-failure -j "$jobs"
+
+tsan="$root/build/tsan"
+cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DCADRELLE_WERROR=ON -DCADRELLE_SANITIZE=thread -DCADRELLE_BENCHMARKS=OFF >/dev/null
+cmake --build "$tsan" -j "$jobs"
+ctest --test-dir "$tsan" --output-on-failure -j "$jobs" -L threads
