@@ -23,6 +23,7 @@ constexpr ErrorText kErrorTexts[] = {
 	{B_BAD_DATA, "Bad data"},
 	{B_DONT_DO_THAT, "Invalid request"},
 	{B_NO_MORE_THREADS, "No more threads"},
+	{B_BAD_PORT_ID, "Target looper is gone"},
 	{B_BAD_REPLY, "Bad reply"},
 	{B_BAD_HANDLER, "Bad handler"},
 	{B_MESSAGE_TO_SELF, "Message to self"},
@@ -47,6 +48,13 @@ constexpr ErrorText kErrorTexts[] = {
 };
 
 } // namespace
+
+// Every program that links the kit asks the linker for this symbol, so this
+// object file is always linked in and its strerror() is the one the program
+// uses, before the C library's (and a sanitizer's interceptor).
+extern "C" {
+int cadrelle_strerror_anchor = 0;
+}
 
 // Replaces the C library's strerror() for the whole program, as the platform's
 // C library did: the kit's codes, negated errno values and plain errno values
