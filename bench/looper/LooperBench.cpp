@@ -20,9 +20,12 @@ public:
 	std::atomic<int64> handled{0};
 };
 
+// range(0): senders; range(1): 1 to post a message with a field, 0 for a
+// bare code.
 void PostAndHandle(benchmark::State& state)
 {
 	const int senders = (int)state.range(0);
+	const bool withField = state.range(1) != 0;
 	constexpr int kBatch = 10000;
 	auto* looper = new Counter;
 	looper->Run();
@@ -30,11 +33,16 @@ void PostAndHandle(benchmark::State& state)
 	for (auto _ : state) {
 		std::vector<std::thread> threads;
 		for (int s = 0; s < senders; s++) {
-			threads.emplace_back([looper] {
+			threads.emplace_back([looper, withField] {
 				BMessage message('tick');
-				message.AddInt32("index", 1);
-				for (int i = 0; i < kBatch; i++)
-					looper->PostMessage(&message);
+				if (withField)
+					message.AddInt32("index", 1);
+				for (int i = 0; i < kBatch; i++) {
+					if (withField)
+						looper->PostMessage(&message);
+					else
+						looper->PostMessage('tick');
+				}
 			});
 		}
 		for (auto& t : threads)
@@ -49,5 +57,9 @@ void PostAndHandle(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(PostAndHandle)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PostAndHandle)
+	->ArgNames({"senders", "field"})
+	->Args({1, 0})
+	->Args({1, 1})
+	->Args({4, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

@@ -62,12 +62,27 @@ void BLooper::Task()
 void BLooper::Loop()
 {
 	LooperState& state = *fState;
+	// Taken from the queue in batches, to touch the queue's mutex once for
+	// many messages; still handled one at a time, in order.
+	std::deque<std::unique_ptr<BMessage>> batch;
+	auto dropBatch = [&] {
+		if (!batch.empty())
+			looper_activity::Done((int)batch.size());
+		batch.clear();
+	};
 	for (;;) {
-		std::unique_ptr<BMessage> message;
-		bool quitRequest = !state.Dequeue(&message);
-		state.lock.Lock();
-		if (quitRequest) {
+		if (batch.empty() && !state.TakeAll(&batch)) {
+			state.lock.Lock();
 			fQuitting = true;
+			looper_activity::Add(1);  // balanced by the caller's Done
+			return;
+		}
+		std::unique_ptr<BMessage> message = std::move(batch.front());
+		batch.pop_front();
+		state.lock.Lock();
+		if (message == nullptr) {  // a request to quit
+			fQuitting = true;
+			dropBatch();
 			return;
 		}
 		fCurrentMessage = message.get();
@@ -75,10 +90,12 @@ void BLooper::Loop()
 			DispatchMessage(message.get(), target);
 		fCurrentMessage = nullptr;
 		message.reset();
-		if (!fQuitting && state.IsEmpty())
+		if (!fQuitting && batch.empty() && state.IsEmpty())
 			QueueEmptied();
-		if (fQuitting)
+		if (fQuitting) {
+			dropBatch();
 			return;
+		}
 		state.lock.Unlock();
 		looper_activity::Done(1);
 	}

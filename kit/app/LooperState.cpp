@@ -1,13 +1,17 @@
 #include "LooperState.h"
 
+#include <atomic>
+
 #include "Errors.h"
 
 namespace {
 
+// Posting and handling touch the count for every message; only reaching
+// zero needs the mutex, for the waiters.
 struct Activity {
+	std::atomic<int64> pending{0};
 	std::mutex mutex;
 	std::condition_variable idle;
-	int64 pending = 0;
 };
 
 Activity& activity()
@@ -22,25 +26,23 @@ namespace looper_activity {
 
 void Add(int count)
 {
-	Activity& a = activity();
-	std::lock_guard<std::mutex> guard(a.mutex);
-	a.pending += count;
+	activity().pending.fetch_add(count, std::memory_order_relaxed);
 }
 
 void Done(int count)
 {
 	Activity& a = activity();
-	std::lock_guard<std::mutex> guard(a.mutex);
-	a.pending -= count;
-	if (a.pending <= 0)
+	if (a.pending.fetch_sub(count, std::memory_order_acq_rel) - count <= 0) {
+		std::lock_guard<std::mutex> guard(a.mutex);
 		a.idle.notify_all();
+	}
 }
 
 status_t WaitIdle(bigtime_t timeout)
 {
 	Activity& a = activity();
 	std::unique_lock<std::mutex> guard(a.mutex);
-	auto isIdle = [&] { return a.pending <= 0; };
+	auto isIdle = [&] { return a.pending.load(std::memory_order_acquire) <= 0; };
 	if (timeout == B_INFINITE_TIMEOUT) {
 		a.idle.wait(guard, isIdle);
 		return B_OK;
@@ -71,16 +73,14 @@ status_t LooperState::Enqueue(std::unique_ptr<BMessage> message, bool atFront)
 	return B_OK;
 }
 
-bool LooperState::Dequeue(std::unique_ptr<BMessage>* message)
+bool LooperState::TakeAll(std::deque<std::unique_ptr<BMessage>>* batch)
 {
 	std::unique_lock<std::mutex> guard(mutex);
 	arrived.wait(guard, [&] { return closed || !queue.empty(); });
 	if (queue.empty())
 		return false;
-	*message = std::move(queue.front());
-	queue.pop_front();
-	// A null entry is a request to quit.
-	return *message != nullptr;
+	batch->swap(queue);
+	return true;
 }
 
 bool LooperState::IsEmpty()

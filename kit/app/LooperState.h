@@ -19,9 +19,10 @@ struct LooperState {
 
 	// Queues the message; B_BAD_PORT_ID once the looper is gone.
 	status_t Enqueue(std::unique_ptr<BMessage> message, bool atFront = false);
-	// Waits for the next message. False for a request to quit, or when the
+	// Waits for messages and moves all that are queued into the empty
+	// batch, in order; a null entry is a request to quit. False when the
 	// looper was closed.
-	bool Dequeue(std::unique_ptr<BMessage>* message);
+	bool TakeAll(std::deque<std::unique_ptr<BMessage>>* batch);
 	bool IsEmpty();
 	// The looper is gone: drop what is queued and refuse further posts.
 	void Close();
