@@ -79,7 +79,7 @@ status_t WritePNG(png_structp png, png_infop info, WriteContext* context,
 png_stripe_options PNGTranslator::DefaultOptions()
 {
 	png_stripe_options options;
-	options.level = 6;
+	options.level = 4;
 	options.filter = PNGFilter::kAdaptive;
 	options.strategy = Z_FILTERED;
 	return options;

@@ -140,12 +140,18 @@ status_t TIFFTranslator::Encode(const BitmapSource& bitmap, StreamWriter& out)
 		if (!ok)
 			return B_ERROR;
 
-		std::unique_ptr<uint8[]> row(new (std::nothrow) uint8[rowBytes]);
-		if (!row)
+		// Whole strips at a time: libtiff then hands each to libdeflate in
+		// one piece, several times faster than zlib row by row.
+		std::unique_ptr<uint8[]> strip(new (std::nothrow) uint8[rowBytes * rowsPerStrip]);
+		if (!strip)
 			return B_NO_MEMORY;
-		for (int32 y = 0; y < bitmap.Height(); y++) {
-			bitmap.RowToRGB(y, row.get());
-			if (TIFFWriteScanline(t, row.get(), uint32(y), 0) != 1)
+		for (int32 first = 0, index = 0; first < bitmap.Height(); first += int32(rowsPerStrip),
+				index++) {
+			int32 end = std::min(bitmap.Height(), first + int32(rowsPerStrip));
+			for (int32 y = first; y < end; y++)
+				bitmap.RowToRGB(y, strip.get() + size_t(y - first) * rowBytes);
+			tmsize_t bytes = tmsize_t(size_t(end - first) * rowBytes);
+			if (TIFFWriteEncodedStrip(t, uint32(index), strip.get(), bytes) != bytes)
 				return B_NO_MEMORY;
 		}
 		if (!TIFFWriteDirectory(t))
