@@ -12,6 +12,7 @@
 #include <string>
 
 #include "BitmapStream.h"
+#include "File.h"
 #include "TranslationTestSupport.h"
 #include "TranslatorRoster.h"
 
@@ -118,8 +119,10 @@ TEST(FailingWrite, AFullDeviceIsReported)
 
 TEST(FailingWrite, ASmallFileSystemThatFillsUpIsReported)
 {
-	// A 64 KiB tmpfs in a mount namespace of a child process of our own, so
-	// that nothing is left mounted whatever happens.
+	// Output files opened as the export run opens them, on a 64 KiB tmpfs
+	// mounted in a mount namespace of a child process of our own, so that
+	// nothing is left mounted whatever happens. A small picture fits and
+	// must succeed; a large one cannot and must fail.
 	TempDir dir;
 	pid_t child = fork();
 	ASSERT_GE(child, 0);
@@ -128,16 +131,23 @@ TEST(FailingWrite, ASmallFileSystemThatFillsUpIsReported)
 				nullptr) != 0
 			|| mount("tmpfs", dir.Path().c_str(), "tmpfs", 0, "size=64k") != 0)
 			_exit(77);
-		std::unique_ptr<BBitmap> bitmap = MakeBitmap(640, 360, Pattern::kDetailed);
+		std::unique_ptr<BBitmap> large = MakeBitmap(640, 360, Pattern::kDetailed);
+		std::unique_ptr<BBitmap> small = MakeBitmap(16, 16, Pattern::kDetailed);
+		const uint32 mode = B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE;
 		int failures = 0;
 		for (translator_id id : AllIds()) {
 			std::string path = dir.File("frame-" + std::to_string(id));
-			FileStream file(path.c_str());
-			if (!file.IsOpen() || Translate(id, bitmap, &file) != B_DEVICE_FULL)
+			BFile file;
+			if (file.SetTo(path.c_str(), mode) != B_OK || Translate(id, small, &file) != B_OK
+				|| file.Sync() != B_OK)
 				failures++;
+			if (file.SetTo(path.c_str(), mode) != B_OK
+				|| Translate(id, large, &file) != B_DEVICE_FULL)
+				failures += 100;
+			file.Unset();
 			unlink(path.c_str());
 		}
-		_exit(failures == 0 ? 0 : 1);
+		_exit(failures == 0 ? 0 : std::min(failures, 76));
 	}
 	int status = 0;
 	ASSERT_EQ(waitpid(child, &status, 0), child);
