@@ -1,0 +1,43 @@
+#pragma once
+// Turns decoded pictures into 32-bit B, G, R, 255 pixels: with the matrix and
+// range the stream is tagged with (untagged pictures as players treat them:
+// BT.601 below 720 lines, BT.709 from 720, limited range), at the requested
+// size, upright.
+
+#include <memory>
+
+#include <SupportDefs.h>
+
+#include "MovieSource.h"
+
+struct AVFrame;
+struct SwsContext;
+
+class FrameConverter {
+public:
+	FrameConverter();
+	~FrameConverter();
+
+	FrameConverter(const FrameConverter&) = delete;
+	FrameConverter& operator=(const FrameConverter&) = delete;
+
+	void SetOrientation(const PictureOrientation& orientation) { fOrientation = orientation; }
+
+	// width and height are those of the output, after the turn.
+	status_t Convert(const AVFrame* picture, uint8* destination, uint32 width, uint32 height,
+		uint32 bytesPerRow);
+
+private:
+	status_t PrepareScaler(const AVFrame* picture, int width, int height);
+
+	PictureOrientation fOrientation;
+	SwsContext* fScaler = nullptr;
+	struct ScalerKey {
+		int format, width, height, colorspace, range, outWidth, outHeight;
+		bool operator==(const ScalerKey&) const = default;
+	} fKey = {};
+	std::unique_ptr<uint8[]> fTurnBuffer;
+	size_t fTurnBufferSize = 0;
+	AVFrame* fSource = nullptr;
+	AVFrame* fTarget = nullptr;
+};

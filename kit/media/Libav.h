@@ -1,0 +1,47 @@
+#pragma once
+// The FFmpeg headers, owned handles for their objects, and the mapping of
+// AVERROR codes to status_t. Only the media kit's sources include this.
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/display.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+#include <memory>
+
+#include <SupportDefs.h>
+
+struct FormatContextCloser {
+	void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+struct CodecContextFreer {
+	void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct FrameFreer {
+	void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketFreer {
+	void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct ScaleContextFreer {
+	void operator()(SwsContext* context) const { sws_freeContext(context); }
+};
+
+using FormatContextPtr = std::unique_ptr<AVFormatContext, FormatContextCloser>;
+using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFreer>;
+using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
+using ScaleContextPtr = std::unique_ptr<SwsContext, ScaleContextFreer>;
+
+// The status for an AVERROR code; fallback stands for the codes that say
+// only that the data was wrong.
+status_t status_for_averror(int error, status_t fallback);
+
+// Keeps the libraries' own logging off standard error; the kit reports
+// through its status codes.
+void quiet_libav_logging();

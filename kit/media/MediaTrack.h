@@ -1,0 +1,62 @@
+#pragma once
+// One stream of a media file. Video tracks decode frame-exactly: frame n is
+// the n-th picture in presentation order, counted from 0, as a full decode of
+// the stream from its start delivers it. Reading the frame after the last one
+// decodes exactly one picture; a frame further ahead before the next key frame
+// is reached by decoding forward; any other frame by a seek to a key frame at
+// or before it.
+//
+// Tracks come from BMediaFile::TrackAt and go back with ReleaseTrack. Calls on
+// one track must not overlap; different tracks are independent.
+
+#include <memory>
+
+#include <MediaDefs.h>
+#include <SupportDefs.h>
+
+class TrackDecoder;
+struct PictureOrientation;
+
+class BMediaTrack {
+public:
+	BMediaTrack(const BMediaTrack&) = delete;
+	BMediaTrack& operator=(const BMediaTrack&) = delete;
+
+	status_t InitCheck() const;
+
+	// The stream's own format. For video, u.encoded_video.output.display
+	// gives the picture as it is shown (after rotation).
+	status_t EncodedFormat(media_format* format) const;
+
+	// Agrees the form ReadFrames delivers. Only video decodes, to B_RGB32 (or
+	// B_RGBA32, both with a fourth byte of 255); a width, height or bytes per
+	// row of 0 is filled in, any other size is honoured by scaling. Fails,
+	// leaving the agreed form as it was, for what cannot be delivered.
+	status_t DecodedFormat(media_format* format, uint32 flags = 0);
+
+	// The exact number of frames (0 for a track that has none or cannot be
+	// indexed).
+	int64 CountFrames();
+	bigtime_t Duration();
+	int64 CurrentFrame() const;
+
+	// Positions the track so that the next ReadFrames delivers *frame. A
+	// frame outside the track fails with B_MEDIA_FRAME_OUT_OF_RANGE.
+	status_t SeekToFrame(int64* frame, int32 flags = 0);
+
+	// Decodes the next frame into buffer in the agreed form; *frameCount is
+	// 1, or 0 with B_LAST_BUFFER_ERROR past the last frame.
+	status_t ReadFrames(void* buffer, int64* frameCount, media_header* header = nullptr);
+
+private:
+	friend class BMediaFile;
+
+	BMediaTrack(const char* path, int32 stream, const media_format& encoded,
+		const PictureOrientation& orientation);
+	~BMediaTrack();
+
+	media_format fEncoded;
+	media_format fDecoded;
+	std::unique_ptr<TrackDecoder> fDecoder;
+	status_t fInitStatus;
+};

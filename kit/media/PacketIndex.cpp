@@ -1,0 +1,138 @@
+#include "PacketIndex.h"
+
+#include <algorithm>
+#include <new>
+
+void PacketIndex::Clear()
+{
+	fPackets.clear();
+	fFrames.clear();
+	fByTimestamp.clear();
+	fKeys.clear();
+	fFrameCount = 0;
+	fHasTimestamps = false;
+}
+
+status_t PacketIndex::Add(const IndexedPacket& packet)
+{
+	if (fPackets.size() >= size_t(INT32_MAX))
+		return B_NO_MEMORY;
+	try {
+		fPackets.push_back(packet);
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	return B_OK;
+}
+
+status_t PacketIndex::Finish()
+{
+	fFrames.clear();
+	fByTimestamp.clear();
+	fKeys.clear();
+	try {
+		bool timestamps = true;
+		for (int32 i = 0; i < int32(fPackets.size()); i++) {
+			const IndexedPacket& packet = fPackets[size_t(i)];
+			if (packet.key)
+				fKeys.push_back(i);
+			if (packet.pts != kNoTimestamp)
+				fByTimestamp.push_back(i);
+			if (packet.discard)
+				continue;
+			fFrames.push_back(i);
+			if (packet.pts == kNoTimestamp)
+				timestamps = false;
+		}
+		auto byPts = [this](int32 a, int32 b) {
+			return fPackets[size_t(a)].pts < fPackets[size_t(b)].pts;
+		};
+		std::stable_sort(fByTimestamp.begin(), fByTimestamp.end(), byPts);
+		for (size_t i = 1; timestamps && i < fByTimestamp.size(); i++) {
+			if (fPackets[size_t(fByTimestamp[i])].pts == fPackets[size_t(fByTimestamp[i - 1])].pts)
+				timestamps = false;
+		}
+		fHasTimestamps = timestamps;
+		if (timestamps)
+			std::sort(fFrames.begin(), fFrames.end(), byPts);
+	} catch (const std::bad_alloc&) {
+		Clear();
+		return B_NO_MEMORY;
+	}
+	fFrameCount = int64(fFrames.size());
+	return B_OK;
+}
+
+int64 PacketIndex::FrameTimestamp(int64 frame) const
+{
+	if (frame < 0 || frame >= fFrameCount)
+		return kNoTimestamp;
+	return fPackets[size_t(fFrames[size_t(frame)])].pts;
+}
+
+int64 PacketIndex::FrameForTimestamp(int64 pts) const
+{
+	if (!fHasTimestamps)
+		return -1;
+	auto found = std::lower_bound(fFrames.begin(), fFrames.end(), pts,
+		[this](int32 ordinal, int64 value) { return fPackets[size_t(ordinal)].pts < value; });
+	if (found == fFrames.end() || fPackets[size_t(*found)].pts != pts)
+		return -1;
+	return int64(found - fFrames.begin());
+}
+
+int32 PacketIndex::PacketForTimestamp(int64 pts) const
+{
+	if (pts == kNoTimestamp)
+		return -1;
+	auto found = std::lower_bound(fByTimestamp.begin(), fByTimestamp.end(), pts,
+		[this](int32 ordinal, int64 value) { return fPackets[size_t(ordinal)].pts < value; });
+	if (found == fByTimestamp.end() || fPackets[size_t(*found)].pts != pts)
+		return -1;
+	return *found;
+}
+
+int32 PacketIndex::KeyPacketFor(int64 frame, int32 limit) const
+{
+	if (!fHasTimestamps || frame < 0 || frame >= fFrameCount)
+		return -1;
+	int32 own = fFrames[size_t(frame)];
+	int64 pts = fPackets[size_t(own)].pts;
+	int32 bound = std::min(limit - 1, own);
+	auto last = std::upper_bound(fKeys.begin(), fKeys.end(), bound);
+	while (last != fKeys.begin()) {
+		--last;
+		if (fPackets[size_t(*last)].pts <= pts)
+			return *last;
+	}
+	return -1;
+}
+
+int32 PacketIndex::KeyBefore(int32 ordinal) const
+{
+	auto found = std::lower_bound(fKeys.begin(), fKeys.end(), ordinal);
+	if (found == fKeys.begin())
+		return -1;
+	return *(found - 1);
+}
+
+void PacketIndex::DropFramesBefore(int64 pts)
+{
+	if (!fHasTimestamps)
+		return;
+	auto first = std::lower_bound(fFrames.begin(), fFrames.end(), pts,
+		[this](int32 ordinal, int64 value) { return fPackets[size_t(ordinal)].pts < value; });
+	fFrames.erase(fFrames.begin(), first);
+	fFrameCount = int64(fFrames.size());
+}
+
+int64 PacketIndex::EndTimestamp() const
+{
+	if (!fHasTimestamps || fFrames.empty())
+		return kNoTimestamp;
+	int64 last = fPackets[size_t(fFrames.back())].pts;
+	if (fFrames.size() < 2)
+		return last;
+	int64 first = fPackets[size_t(fFrames.front())].pts;
+	return last + (last - first) / int64(fFrames.size() - 1);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The index of one video stream, built from its packets before anything is
+// decoded: each packet's timestamps, byte position and key flag, in decode
+// order, and the frames in presentation order.
+//
+// Where every shown packet carries a timestamp of its own, frame n is the
+// packet with the n-th smallest presentation time, and decoded pictures are
+// recognised by their timestamps wherever decoding starts. Where timestamps
+// are missing or repeat, pictures can only be counted from the start of the
+// stream, and the index says so (HasTimestamps() false).
+
+#include <vector>
+
+#include <SupportDefs.h>
+
+struct IndexedPacket {
+	int64 pts;
+	int64 dts;
+	int64 position;
+	bool key;
+	bool discard;   // decoded for its references only, never shown
+};
+
+class PacketIndex {
+public:
+	static constexpr int64 kNoTimestamp = INT64_MIN;
+
+	void Clear();
+	status_t Add(const IndexedPacket& packet);
+	// Orders the frames; call once all packets are in.
+	status_t Finish();
+
+	bool HasTimestamps() const { return fHasTimestamps; }
+	int64 CountFrames() const { return fFrameCount; }
+	int32 CountPackets() const { return int32(fPackets.size()); }
+	const IndexedPacket& PacketAt(int32 ordinal) const { return fPackets[size_t(ordinal)]; }
+
+	// With timestamps only.
+	int64 FrameTimestamp(int64 frame) const;
+	int64 FrameForTimestamp(int64 pts) const;      // -1 when no frame has it
+	int32 PacketForTimestamp(int64 pts) const;     // -1 when no packet has it
+
+	// The key packet to start decoding from for frame: the last one, in decode
+	// order, that comes before ordinal limit, no later than the frame's own
+	// packet and shown no later than the frame. -1 when there is none, and
+	// decoding must start at the very start of the stream.
+	int32 KeyPacketFor(int64 frame, int32 limit) const;
+
+	// The last key packet before ordinal, -1 when there is none.
+	int32 KeyBefore(int32 ordinal) const;
+
+	// The first picture a decoder delivers from the start of the stream shows
+	// at pts: packets shown before it never become frames.
+	void DropFramesBefore(int64 pts);
+
+	// Presentation time of the last frame plus its duration estimate.
+	int64 EndTimestamp() const;
+
+private:
+	std::vector<IndexedPacket> fPackets;     // decode order
+	std::vector<int32> fFrames;              // packet ordinals in presentation order
+	std::vector<int32> fByTimestamp;         // every packet with a timestamp, by pts
+	std::vector<int32> fKeys;                // key packet ordinals, in decode order
+	int64 fFrameCount = 0;
+	bool fHasTimestamps = false;
+};

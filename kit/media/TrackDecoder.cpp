@@ -1,0 +1,467 @@
+#include "TrackDecoder.h"
+
+#include <algorithm>
+
+#include "Libav.h"
+
+namespace {
+
+// Decode errors are the movie's, not ours: like the ffmpeg tool, skip the
+// picture and go on, but not forever on a stream that is nothing but errors.
+constexpr int kMaxErrorsInARow = 1000;
+
+// How far back to look for the key packet a seek really landed on before
+// starting from the top instead.
+constexpr int kSeekAttempts = 4;
+
+// A movie whose first picture needs more packets than this is not going to
+// tell where its frames start.
+constexpr int kMaxPacketsBeforeFirstPicture = 2000;
+
+} // namespace
+
+TrackDecoder::TrackDecoder(const char* path, int32 stream, const PictureOrientation& orientation)
+	: fPath(path), fStream(stream)
+{
+	fConverter.SetOrientation(orientation);
+}
+
+TrackDecoder::~TrackDecoder()
+{
+	avcodec_free_context(&fCodec);
+	av_packet_free(&fPacket);
+	av_frame_free(&fPicture);
+}
+
+status_t TrackDecoder::Prepare()
+{
+	if (fPrepared)
+		return fPrepareStatus;
+	fPrepared = true;
+	fPacket = av_packet_alloc();
+	fPicture = av_frame_alloc();
+	if (!fPacket || !fPicture)
+		return fPrepareStatus = B_NO_MEMORY;
+	status_t status = OpenDemuxer();
+	if (status != B_OK)
+		return fPrepareStatus = status;
+	fDecoderStatus = OpenDecoder();
+	return fPrepareStatus = BuildIndex();
+}
+
+status_t TrackDecoder::CanDecode()
+{
+	status_t status = Prepare();
+	return status != B_OK ? status : fDecoderStatus;
+}
+
+status_t TrackDecoder::OpenDemuxer()
+{
+	fSource.reset();
+	status_t status = MovieSource::Open(fPath.String(), &fSource);
+	if (status != B_OK)
+		return status;
+	AVFormatContext* context = fSource->Context();
+	if (fStream < 0 || fStream >= int32(context->nb_streams))
+		return B_BAD_INDEX;
+	for (unsigned i = 0; i < context->nb_streams; i++) {
+		if (int32(i) != fStream)
+			context->streams[i]->discard = AVDISCARD_ALL;
+	}
+	av_packet_unref(fPacket);
+	fPacketPending = false;
+	fDemuxEnded = false;
+	return B_OK;
+}
+
+status_t TrackDecoder::OpenDecoder()
+{
+	const AVStream* stream = fSource->Context()->streams[fStream];
+	const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+	if (!codec)
+		return B_MEDIA_NO_HANDLER;
+	fCodec = avcodec_alloc_context3(codec);
+	if (!fCodec)
+		return B_NO_MEMORY;
+	int error = avcodec_parameters_to_context(fCodec, stream->codecpar);
+	if (error < 0)
+		return status_for_averror(error, B_MEDIA_BAD_FORMAT);
+	fCodec->pkt_timebase = stream->time_base;
+	// As many threads as the machine has cores, the libraries' own choice.
+	fCodec->thread_count = 0;
+	fCodec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+	error = avcodec_open2(fCodec, codec, nullptr);
+	if (error < 0)
+		return status_for_averror(error, B_MEDIA_NO_HANDLER);
+	return B_OK;
+}
+
+int64 TrackDecoder::PictureTimestamp() const
+{
+	if (fPicture->pts != AV_NOPTS_VALUE)
+		return fPicture->pts;
+	if (fPicture->best_effort_timestamp != AV_NOPTS_VALUE)
+		return fPicture->best_effort_timestamp;
+	return PacketIndex::kNoTimestamp;
+}
+
+// Reads every packet of the stream, and on the way decodes from the very
+// start until the first picture comes out: packets shown before it never
+// become frames for the ffmpeg tool either.
+status_t TrackDecoder::BuildIndex()
+{
+	fIndex.Clear();
+	AVFormatContext* context = fSource->Context();
+	bool checking = fDecoderStatus == B_OK;
+	bool sawFirst = false;
+	int64 firstTimestamp = PacketIndex::kNoTimestamp;
+	int fed = 0;
+	auto takePicture = [&]() {
+		while (avcodec_receive_frame(fCodec, fPicture) == 0) {
+			if (!sawFirst) {
+				sawFirst = true;
+				firstTimestamp = PictureTimestamp();
+			}
+			av_frame_unref(fPicture);
+		}
+	};
+	while (av_read_frame(context, fPacket) >= 0) {
+		if (fPacket->stream_index != fStream) {
+			av_packet_unref(fPacket);
+			continue;
+		}
+		IndexedPacket entry = {fPacket->pts, fPacket->dts, fPacket->pos,
+			(fPacket->flags & AV_PKT_FLAG_KEY) != 0, (fPacket->flags & AV_PKT_FLAG_DISCARD) != 0};
+		if (checking && !sawFirst) {
+			avcodec_send_packet(fCodec, fPacket);
+			takePicture();
+			if (++fed > kMaxPacketsBeforeFirstPicture)
+				checking = false;
+		}
+		av_packet_unref(fPacket);
+		status_t status = fIndex.Add(entry);
+		if (status != B_OK)
+			return status;
+	}
+	if (checking && !sawFirst) {
+		avcodec_send_packet(fCodec, nullptr);
+		takePicture();
+	}
+	fDemuxEnded = true;
+	status_t status = fIndex.Finish();
+	if (status != B_OK)
+		return status;
+	if (sawFirst && firstTimestamp != PacketIndex::kNoTimestamp)
+		fIndex.DropFramesBefore(firstTimestamp);
+	if (fCodec)
+		avcodec_flush_buffers(fCodec);
+	fRunValid = false;
+	fNextFrame = 0;
+	return B_OK;
+}
+
+int64 TrackDecoder::CountFrames()
+{
+	return Prepare() == B_OK ? fIndex.CountFrames() : 0;
+}
+
+bigtime_t TrackDecoder::Duration()
+{
+	if (Prepare() != B_OK)
+		return 0;
+	const AVStream* stream = fSource->Context()->streams[fStream];
+	int64 end = fIndex.EndTimestamp();
+	int64 start = fIndex.FrameTimestamp(0);
+	if (end != PacketIndex::kNoTimestamp && start != PacketIndex::kNoTimestamp)
+		return av_rescale_q(end - start, stream->time_base, AVRational{1, 1000000});
+	if (stream->duration != AV_NOPTS_VALUE)
+		return av_rescale_q(stream->duration, stream->time_base, AVRational{1, 1000000});
+	int64 duration = fSource->Context()->duration;
+	return duration != AV_NOPTS_VALUE ? duration : 0;
+}
+
+void TrackDecoder::ResetRun()
+{
+	fRunValid = false;
+	fRunKey = -1;
+	fRunAimKey = -1;
+	fLastKeyFed = -1;
+	fThreshold = PacketIndex::kNoTimestamp;
+	fRunPictures = 0;
+	fLastPicture = -1;
+	fAwaitKey = false;
+	av_packet_unref(fPacket);
+	fPacketPending = false;
+	fDemuxEnded = false;
+	fDecoderEnded = false;
+	fDrainSent = false;
+	fHolding = false;
+	av_frame_unref(fPicture);
+	if (fCodec)
+		avcodec_flush_buffers(fCodec);
+}
+
+status_t TrackDecoder::StartFromTheTop()
+{
+	// A fresh demuxer feeds the decoder exactly as a full decode from the
+	// start does, which is what frame numbers mean.
+	ResetRun();
+	fSeeks++;
+	status_t status = OpenDemuxer();
+	if (status != B_OK)
+		return status;
+	fCountFromTop = 0;
+	fRunKey = -1;
+	fRunValid = true;
+	return B_OK;
+}
+
+status_t TrackDecoder::SeekToKey(int32 key)
+{
+	AVFormatContext* context = fSource->Context();
+	int32 aim = key;
+	for (int attempt = 0; attempt < kSeekAttempts && aim >= 0; attempt++) {
+		const IndexedPacket& packet = fIndex.PacketAt(aim);
+		// The earlier of the two timestamps, so that a demuxer that seeks by
+		// either lands on the key packet or before it.
+		int64 timestamp = packet.pts;
+		if (packet.dts != PacketIndex::kNoTimestamp
+			&& (timestamp == PacketIndex::kNoTimestamp || packet.dts < timestamp))
+			timestamp = packet.dts;
+		if (timestamp == PacketIndex::kNoTimestamp)
+			break;
+		ResetRun();
+		fSeeks++;
+		if (av_seek_frame(context, fStream, timestamp, AVSEEK_FLAG_BACKWARD) < 0)
+			break;
+		fAwaitKey = true;
+		status_t status = NextPacket();
+		if (status == B_LAST_BUFFER_ERROR)
+			break;
+		if (status != B_OK)
+			return status;
+		// Demuxers land where their own index says; only a landing on the
+		// key packet or before it decodes the frame.
+		int32 landed = fIndex.PacketForTimestamp(fPacket->pts);
+		if (landed >= 0 && landed <= key) {
+			fRunKey = landed;
+			fRunAimKey = key;
+			fThreshold = fIndex.PacketAt(landed).pts;
+			fRunValid = true;
+			return B_OK;
+		}
+		aim = fIndex.KeyBefore(aim);
+	}
+	return StartFromTheTop();
+}
+
+status_t TrackDecoder::StartRunFor(int64 frame, int32 limit)
+{
+	if (!fIndex.HasTimestamps())
+		return StartFromTheTop();
+	int32 key = fIndex.KeyPacketFor(frame, limit);
+	if (key < 0)
+		return StartFromTheTop();
+	return SeekToKey(key);
+}
+
+bool TrackDecoder::CanContinueTo(int64 frame) const
+{
+	if (!fRunValid)
+		return false;
+	int64 frontier = fHolding ? fHeldFrame : fLastPicture + 1;
+	if (frame < frontier)
+		return false;
+	if (fDecoderEnded && !(fHolding && frame == fHeldFrame))
+		return false;
+	if (!fIndex.HasTimestamps())
+		return true;
+	int32 key = fIndex.KeyPacketFor(frame, INT32_MAX);
+	return key <= std::max(fLastKeyFed, fRunAimKey);
+}
+
+status_t TrackDecoder::NextPacket()
+{
+	AVFormatContext* context = fSource->Context();
+	for (;;) {
+		av_packet_unref(fPacket);
+		fPacketPending = false;
+		if (av_read_frame(context, fPacket) < 0) {
+			// The end, or a file cut short: either way nothing follows.
+			av_packet_unref(fPacket);
+			fDemuxEnded = true;
+			return B_LAST_BUFFER_ERROR;
+		}
+		if (fPacket->stream_index != fStream)
+			continue;
+		if (fAwaitKey && !(fPacket->flags & AV_PKT_FLAG_KEY))
+			continue;
+		fAwaitKey = false;
+		fPacketPending = true;
+		return B_OK;
+	}
+}
+
+status_t TrackDecoder::NextPicture(int64* frame)
+{
+	if (fHolding) {
+		fHolding = false;
+		*frame = fHeldFrame;
+		return B_OK;
+	}
+	int errors = 0;
+	for (;;) {
+		if (fDecoderEnded)
+			return B_LAST_BUFFER_ERROR;
+		int error = avcodec_receive_frame(fCodec, fPicture);
+		if (error == 0) {
+			fDecodedPictures++;
+			int64 number;
+			if (fIndex.HasTimestamps()) {
+				int64 pts = PictureTimestamp();
+				// Shown before the key packet decoding started at: built
+				// from references the decoder never saw.
+				if (pts == PacketIndex::kNoTimestamp
+					|| (fThreshold != PacketIndex::kNoTimestamp && pts < fThreshold)) {
+					av_frame_unref(fPicture);
+					continue;
+				}
+				number = fIndex.FrameForTimestamp(pts);
+				if (number < 0) {
+					av_frame_unref(fPicture);
+					continue;
+				}
+			} else {
+				number = fCountFromTop++;
+			}
+			fRunPictures++;
+			fLastPicture = number;
+			*frame = number;
+			return B_OK;
+		}
+		if (error == AVERROR_EOF) {
+			fDecoderEnded = true;
+			return B_LAST_BUFFER_ERROR;
+		}
+		if (error == AVERROR(ENOMEM))
+			return B_NO_MEMORY;
+		if (error != AVERROR(EAGAIN)) {
+			if (++errors > kMaxErrorsInARow)
+				return B_MEDIA_DECODE_FAILED;
+			continue;
+		}
+		if (fDrainSent) {
+			fDecoderEnded = true;
+			return B_LAST_BUFFER_ERROR;
+		}
+		if (!fPacketPending) {
+			status_t status = fDemuxEnded ? B_LAST_BUFFER_ERROR : NextPacket();
+			if (status == B_LAST_BUFFER_ERROR) {
+				avcodec_send_packet(fCodec, nullptr);
+				fDrainSent = true;
+				continue;
+			}
+			if (status != B_OK)
+				return status;
+		}
+		bool key = (fPacket->flags & AV_PKT_FLAG_KEY) != 0;
+		int64 pts = fPacket->pts;
+		error = avcodec_send_packet(fCodec, fPacket);
+		if (error == AVERROR(EAGAIN))
+			continue;
+		if (key && fIndex.HasTimestamps())
+			fLastKeyFed = std::max(fLastKeyFed, fIndex.PacketForTimestamp(pts));
+		av_packet_unref(fPacket);
+		fPacketPending = false;
+		if (error == AVERROR(ENOMEM))
+			return B_NO_MEMORY;
+		if (error < 0 && ++errors > kMaxErrorsInARow)
+			return B_MEDIA_DECODE_FAILED;
+	}
+}
+
+status_t TrackDecoder::Seek(int64 frame)
+{
+	status_t status = Prepare();
+	if (status != B_OK)
+		return status;
+	if (frame < 0 || frame >= fIndex.CountFrames())
+		return B_MEDIA_FRAME_OUT_OF_RANGE;
+	if (fDecoderStatus != B_OK)
+		return fDecoderStatus;
+	fNextFrame = frame;
+	if (CanContinueTo(frame))
+		return B_OK;
+	return StartRunFor(frame, INT32_MAX);
+}
+
+status_t TrackDecoder::Read(void* buffer, uint32 width, uint32 height, uint32 bytesPerRow,
+	media_header* header)
+{
+	status_t status = Prepare();
+	if (status != B_OK)
+		return status;
+	if (fDecoderStatus != B_OK)
+		return fDecoderStatus;
+	int64 target = fNextFrame;
+	if (target >= fIndex.CountFrames())
+		return B_LAST_BUFFER_ERROR;
+	if (!CanContinueTo(target)) {
+		status = StartRunFor(target, INT32_MAX);
+		if (status != B_OK)
+			return status;
+	}
+	for (;;) {
+		int64 number = -1;
+		status = NextPicture(&number);
+		if (status == B_OK && number < target) {
+			av_frame_unref(fPicture);
+			continue;
+		}
+		bool firstOfRun = fRunPictures <= 1;
+		bool missed = status == B_LAST_BUFFER_ERROR ? fRunPictures == 0
+			: status == B_OK && number > target && firstOfRun;
+		if (missed && fRunKey >= 0) {
+			// Decoding began too late for this frame; begin earlier.
+			status = StartRunFor(target, fRunKey);
+			if (status != B_OK)
+				return status;
+			continue;
+		}
+		if (status == B_LAST_BUFFER_ERROR) {
+			fRunValid = false;
+			return B_MEDIA_DECODE_FAILED;
+		}
+		if (status != B_OK) {
+			fRunValid = false;
+			return status;
+		}
+		if (number > target) {
+			// The frame asked for never came out of the decoder; keep what
+			// did for the next read.
+			fHolding = true;
+			fHeldFrame = number;
+			fNextFrame = target + 1;
+			return B_MEDIA_DECODE_FAILED;
+		}
+		status = fConverter.Convert(fPicture, static_cast<uint8*>(buffer), width, height,
+			bytesPerRow);
+		if (header) {
+			*header = media_header();
+			header->type = B_MEDIA_RAW_VIDEO;
+			header->size_used = bytesPerRow * height;
+			int64 pts = PictureTimestamp();
+			const AVStream* stream = fSource->Context()->streams[fStream];
+			int64 start = fIndex.FrameTimestamp(0);
+			if (pts != PacketIndex::kNoTimestamp && start != PacketIndex::kNoTimestamp)
+				header->start_time = av_rescale_q(pts - start, stream->time_base,
+					AVRational{1, 1000000});
+			header->u.raw_video.field_sequence = uint32(target);
+			header->u.raw_video.first_active_line = 0;
+			header->u.raw_video.line_count = uint16(std::min<uint32>(height, 0xffff));
+		}
+		av_frame_unref(fPicture);
+		fNextFrame = target + 1;
+		return status;
+	}
+}

@@ -1,0 +1,94 @@
+#pragma once
+// Frame-exact decoding of one video stream (see BMediaTrack). It owns a
+// demuxer of its own, the stream's packet index, a decoder and a converter,
+// and keeps the decoder's position between calls so that reading on costs
+// one decode per frame.
+
+#include <memory>
+
+#include <MediaDefs.h>
+#include <String.h>
+#include <SupportDefs.h>
+
+#include "FrameConverter.h"
+#include "MovieSource.h"
+#include "PacketIndex.h"
+
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+
+class TrackDecoder {
+public:
+	TrackDecoder(const char* path, int32 stream, const PictureOrientation& orientation);
+	~TrackDecoder();
+
+	TrackDecoder(const TrackDecoder&) = delete;
+	TrackDecoder& operator=(const TrackDecoder&) = delete;
+
+	// Opens the demuxer and decoder and indexes the stream, once.
+	status_t Prepare();
+	status_t CanDecode();
+
+	int64 CountFrames();
+	bigtime_t Duration();
+	int64 CurrentFrame() const { return fNextFrame; }
+
+	status_t Seek(int64 frame);
+	status_t Read(void* buffer, uint32 width, uint32 height, uint32 bytesPerRow,
+		media_header* header);
+
+	// How many pictures the decoder has delivered, and how many seeks were
+	// made, since the track was opened: what a frame cost.
+	int64 CountDecodedPictures() const { return fDecodedPictures; }
+	int64 CountSeeks() const { return fSeeks; }
+
+private:
+	status_t OpenDemuxer();
+	status_t OpenDecoder();
+	status_t BuildIndex();
+	void ResetRun();
+	status_t StartRunFor(int64 frame, int32 limit);
+	status_t SeekToKey(int32 key);
+	status_t StartFromTheTop();
+	bool CanContinueTo(int64 frame) const;
+	// The next picture the decoder delivers that belongs to the frames, with
+	// its frame number; B_LAST_BUFFER_ERROR when the stream has no more.
+	status_t NextPicture(int64* frame);
+	// Reads the next packet of the stream; B_LAST_BUFFER_ERROR at its end.
+	status_t NextPacket();
+	int64 PictureTimestamp() const;
+
+	BString fPath;
+	int32 fStream;
+	std::unique_ptr<MovieSource> fSource;
+	AVCodecContext* fCodec = nullptr;
+	AVPacket* fPacket = nullptr;
+	AVFrame* fPicture = nullptr;
+	PacketIndex fIndex;
+	FrameConverter fConverter;
+	status_t fPrepareStatus = B_NO_INIT;
+	status_t fDecoderStatus = B_NO_INIT;
+	bool fPrepared = false;
+
+	// Where reading stands.
+	int64 fNextFrame = 0;          // the frame the next Read delivers
+	bool fRunValid = false;        // the decoder continues a run a Read may use
+	int32 fRunKey = -1;            // key packet the run started at; -1 the very start
+	int32 fRunAimKey = -1;         // key packet the run was meant to start at
+	int32 fLastKeyFed = -1;        // newest key packet given to the decoder
+	int64 fThreshold = PacketIndex::kNoTimestamp; // pictures shown earlier lack references
+	int64 fRunPictures = 0;        // frames delivered by the decoder in this run
+	int64 fLastPicture = -1;       // number of the last of them
+	int64 fCountFromTop = 0;       // without timestamps: pictures since the start
+	bool fAwaitKey = false;        // after a seek, packets up to a key packet are useless
+	bool fPacketPending = false;   // fPacket holds a packet not yet given to the decoder
+	bool fDemuxEnded = false;
+	bool fDecoderEnded = false;
+	bool fDrainSent = false;
+	bool fHolding = false;         // fPicture holds a picture ahead of the one asked for
+	int64 fHeldFrame = -1;
+
+	int64 fDecodedPictures = 0;
+	int64 fSeeks = 0;
+};

@@ -1,0 +1,116 @@
+#include "MovieDecomposer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include <Bitmap.h>
+#include <MediaFile.h>
+#include <MediaTrack.h>
+
+MovieDecomposer::MovieDecomposer(entry_ref ref)
+	: fMediaFile(new (std::nothrow) BMediaFile(&ref)),
+	  fVideoTrack(nullptr),
+	  fFormat(),
+	  fInitStatus(B_NO_INIT)
+{
+	fInitStatus = Init();
+}
+
+MovieDecomposer::~MovieDecomposer()
+{
+	if (fVideoTrack)
+		fMediaFile->ReleaseTrack(fVideoTrack);
+	delete fMediaFile;
+}
+
+status_t MovieDecomposer::InitCheck()
+{
+	return fInitStatus;
+}
+
+int64 MovieDecomposer::CountFrames()
+{
+	return fVideoTrack ? fVideoTrack->CountFrames() : 0;
+}
+
+status_t MovieDecomposer::Init()
+{
+	if (!fMediaFile)
+		return B_ERROR;
+	status_t err = fMediaFile->InitCheck();
+	if (err != B_OK) {
+		printf("cannot contruct BMediaFile object -- %s\n", strerror(err));
+		return err;
+	}
+	int32 count = fMediaFile->CountTracks();
+	for (int32 i = 0; i < count; i++) {
+		fVideoTrack = fMediaFile->TrackAt(i);
+		if (!fVideoTrack) {
+			printf("cannot contruct BMediaTrack object\n");
+			return B_ERROR;
+		}
+		err = fVideoTrack->EncodedFormat(&fFormat);
+		if (err != B_OK) {
+			printf("BMediaTrack::EncodedFormat error -- %s\n", strerror(err));
+			return err;
+		}
+		if (fFormat.type == B_MEDIA_ENCODED_VIDEO)
+			return B_OK;
+		fMediaFile->ReleaseTrack(fVideoTrack);
+		fVideoTrack = nullptr;
+	}
+	return B_ERROR;
+}
+
+BBitmap* MovieDecomposer::GetBitmap(int64 frame)
+{
+	if (!fVideoTrack)
+		return nullptr;
+	uint32 width = fFormat.u.raw_video.display.line_width;
+	uint32 height = fFormat.u.raw_video.display.line_count;
+	BRect bounds(0, 0, float(width) - 1, float(height) - 1);
+	BBitmap* bitmap = new (std::nothrow) BBitmap(bounds, B_RGB32, false, false);
+	// A bitmap without a buffer (no size, or no memory for it) cannot take
+	// a frame; the callers treat NULL and an invalid bitmap alike.
+	if (!bitmap || !bitmap->Bits()) {
+		delete bitmap;
+		return nullptr;
+	}
+
+	fFormat = media_format();
+	fFormat.u.raw_video.last_active = height - 1;
+	fFormat.u.raw_video.orientation = B_VIDEO_TOP_LEFT_RIGHT;
+	fFormat.u.raw_video.pixel_width_aspect = 1;
+	fFormat.u.raw_video.pixel_height_aspect = 3;
+	fFormat.u.raw_video.display.format = bitmap->ColorSpace();
+	fFormat.u.raw_video.display.line_width = width;
+	fFormat.u.raw_video.display.line_count = height;
+	fFormat.u.raw_video.display.bytes_per_row = uint32(bitmap->BytesPerRow());
+
+	status_t err = fVideoTrack->DecodedFormat(&fFormat);
+	if (err != B_OK) {
+		printf("error with BMediaTrack::DecodedFormat() -- %s\n", strerror(err));
+		delete bitmap;
+		return nullptr;
+	}
+
+	void* buffer = bitmap->Bits();
+	int64 n = frame;
+	err = fVideoTrack->SeekToFrame(&n, 0);
+	if (err != B_OK) {
+		printf("BMediaTrack::SeekToFrame error -- %s\n", strerror(err));
+		delete bitmap;
+		return nullptr;
+	}
+
+	int64 count = 0;
+	media_header header;
+	err = fVideoTrack->ReadFrames(buffer, &count, &header);
+	if (err != B_OK) {
+		printf("BMediaTrack::ReadFrames error -- %s\n", strerror(err));
+		delete bitmap;
+		return nullptr;
+	}
+	return bitmap;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The frame source of one movie: opens the file, holds its first encoded
+// video track, and decodes frame n into a new 32-bit bitmap on request.
+// Diagnostics go to standard output; telling the user is the caller's job.
+
+#include <EntryRef.h>
+#include <MediaDefs.h>
+#include <SupportDefs.h>
+
+class BBitmap;
+class BMediaFile;
+class BMediaTrack;
+
+class MovieDecomposer {
+public:
+	MovieDecomposer(entry_ref ref);
+	~MovieDecomposer();
+
+	MovieDecomposer(const MovieDecomposer&) = delete;
+	MovieDecomposer& operator=(const MovieDecomposer&) = delete;
+
+	status_t InitCheck();
+	int64 CountFrames();
+	// A new bitmap of the frame, which the caller deletes; NULL on failure.
+	BBitmap* GetBitmap(int64 frame);
+
+private:
+	status_t Init();
+
+	BMediaFile* fMediaFile;
+	BMediaTrack* fVideoTrack;
+	media_format fFormat;
+	status_t fInitStatus;
+};
