@@ -126,6 +126,27 @@ void PacketIndex::DropFramesBefore(int64 pts)
 	fFrameCount = int64(fFrames.size());
 }
 
+int64 PacketIndex::FirstFrameFrom(int64 pts) const
+{
+	auto found = std::lower_bound(fFrames.begin(), fFrames.end(), pts,
+		[this](int32 ordinal, int64 value) { return fPackets[size_t(ordinal)].pts < value; });
+	return int64(found - fFrames.begin());
+}
+
+void PacketIndex::KeepShownFrames(int64 first, const std::vector<int64>& shown)
+{
+	if (first < 0 || first >= fFrameCount)
+		return;
+	std::vector<int32> kept(fFrames.begin(), fFrames.begin() + first);
+	for (int64 frame : shown) {
+		if (frame >= first && frame < fFrameCount
+			&& (kept.size() == size_t(first) || kept.back() != fFrames[size_t(frame)]))
+			kept.push_back(fFrames[size_t(frame)]);
+	}
+	fFrames.swap(kept);
+	fFrameCount = int64(fFrames.size());
+}
+
 int64 PacketIndex::EndTimestamp() const
 {
 	if (!fHasTimestamps || fFrames.empty())

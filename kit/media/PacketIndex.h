@@ -53,6 +53,12 @@ public:
 	// at pts: packets shown before it never become frames.
 	void DropFramesBefore(int64 pts);
 
+	// The first frame shown at pts or later; CountFrames() when none is.
+	int64 FirstFrameFrom(int64 pts) const;
+	// Of the frames from first on, keeps those in shown (ascending numbers)
+	// alone: the others never come out of the decoder.
+	void KeepShownFrames(int64 first, const std::vector<int64>& shown);
+
 	// Presentation time of the last frame plus its duration estimate.
 	int64 EndTimestamp() const;
 

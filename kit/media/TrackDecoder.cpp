@@ -1,6 +1,8 @@
 #include "TrackDecoder.h"
 
 #include <algorithm>
+#include <new>
+#include <vector>
 
 #include "Libav.h"
 
@@ -125,7 +127,9 @@ status_t TrackDecoder::BuildIndex()
 			av_frame_unref(fPicture);
 		}
 	};
-	while (av_read_frame(context, fPacket) >= 0) {
+	int readError;
+	bool lastCorrupt = false;
+	while ((readError = av_read_frame(context, fPacket)) >= 0) {
 		if (fPacket->stream_index != fStream) {
 			av_packet_unref(fPacket);
 			continue;
@@ -138,6 +142,7 @@ status_t TrackDecoder::BuildIndex()
 			if (++fed > kMaxPacketsBeforeFirstPicture)
 				checking = false;
 		}
+		lastCorrupt = (fPacket->flags & AV_PKT_FLAG_CORRUPT) != 0;
 		av_packet_unref(fPacket);
 		status_t status = fIndex.Add(entry);
 		if (status != B_OK)
@@ -157,6 +162,40 @@ status_t TrackDecoder::BuildIndex()
 		avcodec_flush_buffers(fCodec);
 	fRunValid = false;
 	fNextFrame = 0;
+	// A file cut short ends in a packet that may hold no picture at all.
+	if ((readError != AVERROR_EOF || lastCorrupt) && fDecoderStatus == B_OK
+		&& fIndex.HasTimestamps())
+		return CheckTail();
+	return B_OK;
+}
+
+// Decodes the last GOP and forgets the frames that do not come out of it.
+status_t TrackDecoder::CheckTail()
+{
+	int32 key = fIndex.KeyBefore(fIndex.CountPackets());
+	if (key < 0)
+		return B_OK;
+	int64 first = fIndex.FirstFrameFrom(fIndex.PacketAt(key).pts);
+	status_t status = SeekToKey(key);
+	if (status != B_OK)
+		return status;
+	std::vector<int64> shown;
+	int64 frame;
+	while ((status = NextPicture(&frame)) == B_OK) {
+		av_frame_unref(fPicture);
+		if (frame >= first) {
+			try {
+				shown.push_back(frame);
+			} catch (const std::bad_alloc&) {
+				return B_NO_MEMORY;
+			}
+		}
+	}
+	if (status != B_LAST_BUFFER_ERROR)
+		return status;
+	std::sort(shown.begin(), shown.end());
+	fIndex.KeepShownFrames(first, shown);
+	ResetRun();
 	return B_OK;
 }
 

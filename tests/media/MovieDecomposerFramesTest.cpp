@@ -1,0 +1,136 @@
+// Every frame of every decodable fixture, read through MovieDecomposer in
+// order, in reverse and shuffled, against the ffmpeg tool's own decoding.
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include <Bitmap.h>
+#include <MovieDecomposer.h>
+
+#include "MediaFixtures.h"
+
+namespace {
+
+using media_fixtures::MeanDifference;
+using media_fixtures::Reference;
+
+struct Movie {
+	const char* file;
+	const char* reference;
+};
+
+// Mean absolute difference per colour byte that a frame may have from the
+// ffmpeg tool's decoding of it: the two convert with the same scaler
+// settings, but the tool turns rotated pictures before converting, we after.
+constexpr double kTolerance = 1.5;
+
+const Movie kMovies[] = {
+	{"h264.mp4", "h264"},
+	{"h264.mkv", "h264_mkv"},
+	{"moov_end.mp4", "moov_end"},
+	{"nocues.mkv", "nocues"},
+	{"edit_list.mp4", "edit_list"},
+	{"open_gop.mkv", "open_gop"},
+	{"vfr.mkv", "vfr"},
+	{"audio_first.mp4", "audio_first"},
+	{"two_video.mkv", "two_video"},
+	{"cut_indexed.mp4", "cut_indexed"},
+	{"rotate90.mp4", "rotate90"},
+	{"rotate180.mp4", "rotate180"},
+	{"ten_bit.mkv", "ten_bit"},
+	{"yuv444.mp4", "yuv444"},
+	{"tagged_709_full.mp4", "tagged_709_full"},
+	{"untagged_720.mp4", "untagged_720"},
+	{"odd.webm", "odd"},
+	{"mpeg2.ts", "mpeg2"},
+	{"mjpeg.avi", "mjpeg"},
+	{"mpeg4.avi", "mpeg4"},
+};
+
+class DecodedFrames : public testing::TestWithParam<Movie> {
+protected:
+	void SetUp() override
+	{
+		ASSERT_TRUE(fReference.Load(GetParam().reference)) << GetParam().reference;
+		fDecomposer = std::make_unique<MovieDecomposer>(media_fixtures::Ref(GetParam().file));
+		ASSERT_EQ(fDecomposer->InitCheck(), B_OK);
+	}
+
+	// Decodes frame n and checks it against the reference; with neighbours,
+	// also that it is nearer to its own reference than to the frames beside.
+	void Check(int64 n, bool neighbours)
+	{
+		std::unique_ptr<BBitmap> bitmap(fDecomposer->GetBitmap(n));
+		ASSERT_TRUE(bitmap && bitmap->IsValid()) << "frame " << n;
+		ASSERT_EQ(uint32(bitmap->PixelWidth()), fReference.width);
+		ASSERT_EQ(uint32(bitmap->PixelHeight()), fReference.height);
+		ASSERT_EQ(bitmap->ColorSpace(), B_RGB32);
+		const uint8* bits = static_cast<const uint8*>(bitmap->Bits());
+		int32 row = bitmap->BytesPerRow();
+		double own = MeanDifference(bits, row, fReference.Frame(n), fReference.width,
+			fReference.height);
+		EXPECT_LE(own, kTolerance) << "frame " << n;
+		if (!neighbours)
+			return;
+		EXPECT_TRUE(media_fixtures::OpaqueEverywhere(bits, row, fReference.width,
+			fReference.height)) << "frame " << n;
+		for (int64 other : {n - 1, n + 1}) {
+			if (other < 0 || other >= fReference.frames)
+				continue;
+			double beside = MeanDifference(bits, row, fReference.Frame(other), fReference.width,
+				fReference.height);
+			EXPECT_LT(own, beside) << "frame " << n << " looks like frame " << other;
+		}
+	}
+
+	Reference fReference;
+	std::unique_ptr<MovieDecomposer> fDecomposer;
+};
+
+TEST_P(DecodedFrames, CountIsTheToolsCount)
+{
+	EXPECT_EQ(fDecomposer->CountFrames(), fReference.frames);
+}
+
+TEST_P(DecodedFrames, EveryFrameInOrder)
+{
+	ASSERT_EQ(fDecomposer->CountFrames(), fReference.frames);
+	for (int64 n = 0; n < fReference.frames && !HasFatalFailure(); n++)
+		Check(n, true);
+}
+
+TEST_P(DecodedFrames, EveryFrameInReverse)
+{
+	ASSERT_EQ(fDecomposer->CountFrames(), fReference.frames);
+	for (int64 n = fReference.frames - 1; n >= 0 && !HasFatalFailure(); n--)
+		Check(n, false);
+}
+
+TEST_P(DecodedFrames, EveryFrameShuffled)
+{
+	ASSERT_EQ(fDecomposer->CountFrames(), fReference.frames);
+	std::vector<int64> order(size_t(fReference.frames));
+	std::iota(order.begin(), order.end(), 0);
+	std::mt19937 random(20240611);
+	std::shuffle(order.begin(), order.end(), random);
+	for (int64 n : order) {
+		Check(n, false);
+		if (HasFatalFailure())
+			break;
+	}
+}
+
+std::string Name(const testing::TestParamInfo<Movie>& info)
+{
+	std::string name = info.param.reference;
+	std::replace(name.begin(), name.end(), '.', '_');
+	return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, DecodedFrames, testing::ValuesIn(kMovies), Name);
+
+} // namespace
