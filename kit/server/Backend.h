@@ -1,0 +1,47 @@
+#pragma once
+// A backend of the display server is one table of operations. The server
+// calls every entry on its own thread, except wake, which any thread may
+// call. Entries marked optional may be null; the server then does without.
+
+#include <string>
+
+#include "Rect.h"
+#include "ServerEvent.h"
+#include "SupportDefs.h"
+
+class DisplayServer;
+struct ServerWindow;
+
+struct BackendOps {
+	const char* name;
+
+	// Opens the backend; on failure says why in *why.
+	status_t (*open)(DisplayServer* server, std::string* why);
+	void (*close)();
+
+	// Native windows. create gives the window's native handle to keep in
+	// window->native (it may stay null for a backend without native windows).
+	status_t (*create_window)(ServerWindow* window);                 // optional
+	void (*destroy_window)(ServerWindow* window);                    // optional
+	void (*set_title)(ServerWindow* window);                         // optional
+	void (*set_frame)(ServerWindow* window);                         // optional
+	void (*set_visible)(ServerWindow* window, bool activate);        // optional
+	void (*raise)(ServerWindow* window, bool activate);              // optional
+	// Shows the given rectangle (window coordinates) of window->pixels.
+	void (*present)(ServerWindow* window, BRect rect);               // optional
+
+	BRect (*screen_frame)();
+	// Asks the native side for the pointer; false when it cannot tell.
+	bool (*query_pointer)(BPoint* where, uint32* buttons);           // optional
+
+	// Waits at most timeout microseconds for native events and hands them to
+	// the server (DisplayServer::HandleBackendEvent). Without a pump the
+	// server waits on its own queue.
+	void (*pump)(bigtime_t timeout);                                 // optional
+	// Ends a pump's wait early. Any thread.
+	void (*wake)();                                                  // optional
+};
+
+// The backends compiled in.
+const BackendOps* sdl_backend_ops();
+const BackendOps* headless_backend_ops();

@@ -1,0 +1,156 @@
+#pragma once
+// The display server: one per process, on a thread of its own, like a
+// separate window server. It keeps the registry of windows (frames, looks,
+// feels, visibility, stacking, which one is active), routes the backend's
+// input to the right window and shows the pixels windows present.
+//
+// Every method may be called from any thread. State changes take effect in
+// the registry at once; the native side follows on the server's thread.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Backend.h"
+#include "ServerEvent.h"
+#include "ServerWindow.h"
+
+class ServerWindowClient;
+
+class DisplayServer {
+public:
+	// The process's server, started on first use with the backend that
+	// SelectBackend chose, else CADRELLE_BACKEND ("sdl" or "headless"), else
+	// SDL when a display is present. Never null; see InitCheck.
+	static DisplayServer* Default();
+	// Picks the backend by name before the server is first used.
+	// B_NOT_ALLOWED once it runs with another one, B_BAD_VALUE for an
+	// unknown name.
+	static status_t SelectBackend(const char* name);
+	// Stops the server's thread and closes the backend; later calls are
+	// accepted and change only the registry.
+	static void Shutdown();
+
+	// B_OK, or why no backend could be opened (B_NO_DISPLAY without a
+	// display); InitError() then says it in words.
+	status_t InitCheck() const { return fInitStatus; }
+	const std::string& InitError() const { return fInitError; }
+	const char* BackendName() const;
+
+	// Registers a window, hidden; gives its token (> 0).
+	int32 CreateWindow(ServerWindowClient* client, BRect frame, const char* title,
+		window_look look, window_feel feel, uint32 flags);
+	// After this returns the client is never called again.
+	void DestroyWindow(int32 token);
+	void SetTitle(int32 token, const char* title);
+	void SetFrame(int32 token, BRect frame);
+	void SetLookFeelFlags(int32 token, window_look look, window_feel feel, uint32 flags);
+	void SetVisible(int32 token, bool visible);
+	// Activate(true) raises the window and gives it the focus, unless it
+	// never takes the focus. Activate(false) hands the focus back to the
+	// window that had it before, if this one has it; otherwise the focus
+	// stays where it is.
+	void Activate(int32 token, bool active);
+	bool IsActive(int32 token) const;
+	bool IsVisible(int32 token) const;
+	bool IsFront(int32 token) const;
+	BRect Frame(int32 token) const;
+	// Copies a rectangle (window coordinates) of the window's 32-bit pixels,
+	// width x height of them, rows bytesPerRow apart, and shows it.
+	void Present(int32 token, const void* bits, int32 bytesPerRow, int32 width, int32 height,
+		BRect dirty);
+
+	BRect ScreenFrame() const;
+	void GetPointer(BPoint* where, uint32* buttons) const;
+	uint32 Modifiers() const;
+	int32 ActiveWindow() const;
+	std::vector<int32> WindowsFrontToBack() const;
+	// A copy of the window's record (pixels included); false for an unknown token.
+	bool GetWindow(int32 token, ServerWindow* copy) const;
+
+	// Backends: an event from the native side, on the server's thread.
+	void HandleBackendEvent(const ServerEvent& event);
+	// Tests and backends: the same, from any thread, handled in order on
+	// the server's thread.
+	void PostBackendEvent(const ServerEvent& event);
+	// Shows the whole window again from its last pixels (after an exposure).
+	void Repaint(int32 token);
+	// Runs work on the server's thread, in order with everything else.
+	void RunOnServerThread(std::function<void()> work);
+
+	// Windows count each message they handle, so that WaitIdle can tell
+	// when everything has settled.
+	void NoteActivity();
+	// Waits until the server's queue is empty and every running window has
+	// handled everything queued to it, with nothing new happening meanwhile.
+	// B_TIMED_OUT when that does not happen within the timeout.
+	status_t WaitIdle(bigtime_t timeout);
+	void CompletePing(int64 ping);
+
+private:
+	struct ClientSlot {
+		std::mutex lock;
+		ServerWindowClient* client = nullptr;
+	};
+	struct Record {
+		ServerWindow window;
+		std::shared_ptr<ClientSlot> slot;
+		bool dead = false;          // destroyed; the native side is still to go
+	};
+
+	DisplayServer();
+	void Start(const BackendOps* ops);
+	void Stop();
+	void ThreadLoop();
+	void Enqueue(std::function<void()> work);
+	void Wake();
+
+	// With fLock held.
+	Record* Find(int32 token);
+	const Record* Find(int32 token) const;
+	void Restack(int32 token, bool toFront);
+	int32 WindowAt(BPoint where) const;
+	bool BlockedByModal(int32 token) const;
+	void SetActiveLocked(int32 token);
+	void QueueDelivery(int32 token, const ServerEvent& event);
+	void QueueNative(int32 token, std::function<void(ServerWindow*)> op);
+
+	void Route(const ServerEvent& event);
+	void Deliver(int32 token, ServerEvent event);
+
+	static const BackendOps* sOps;
+	static std::string sRequested;
+
+	const BackendOps* fOps = nullptr;
+	status_t fInitStatus = B_NO_INIT;
+	std::string fInitError;
+
+	mutable std::mutex fLock;
+	std::condition_variable fChanged;
+	std::map<int32, Record> fWindows;
+	std::vector<int32> fStack;          // back to front
+	int32 fNextToken = 1;
+	int32 fActive = 0;
+	int32 fPreviousActive = 0;
+	BPoint fPointer;
+	uint32 fButtons = 0;
+	uint32 fModifiers = 0;
+	int32 fCapture = 0;                 // the window that got the button press
+	int32 fPointerWindow = 0;           // the window the pointer was last reported to
+	BRect fScreen;
+
+	std::deque<std::function<void()>> fQueue;
+	bool fProcessing = false;
+	bool fRunning = false;
+	bool fQuit = false;
+	uint64 fActivity = 0;
+	int64 fNextPing = 1;
+	std::map<int64, int32> fPings;      // outstanding ping -> window token
+	std::thread fThread;
+};

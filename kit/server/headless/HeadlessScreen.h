@@ -1,0 +1,63 @@
+#pragma once
+// Drives the headless backend the way a person drives a real screen: moves
+// the pointer, presses buttons, turns the wheel, types, drops files, closes
+// and resizes windows; then reads back what the windows show.
+//
+// Every input call queues its event to the display server and returns; call
+// WaitIdle to let the server and every window finish handling it.
+// Windows are named by their server token (BWindow::ServerToken, or
+// FindWindow by title).
+
+#include <string>
+#include <vector>
+
+#include "Rect.h"
+#include "SupportDefs.h"
+
+class HeadlessScreen {
+public:
+	// Picks the headless backend for this process, with a screen of the given
+	// size; must come before the first window or BScreen is made.
+	static status_t Use(int32 width = 1280, int32 height = 800);
+	static void GetScreenSize(int32* width, int32* height);
+
+	static void MovePointer(BPoint where);
+	static void PressButtons(uint32 buttons = 1, int32 clicks = 1);
+	static void ReleaseButtons(uint32 buttons = 1);
+	// Moves there, presses and releases.
+	static void Click(BPoint where, uint32 buttons = 1, int32 clicks = 1);
+	static void Wheel(float deltaX, float deltaY);
+	// A key that makes the given UTF-8 bytes (B_ENTER, B_TAB, "a" ...).
+	static void KeyDown(const char* bytes, uint32 modifiers = 0, int32 key = 0);
+	static void KeyUp(const char* bytes, uint32 modifiers = 0, int32 key = 0);
+	static void TypeKey(const char* bytes, uint32 modifiers = 0);
+	// One key down and up per character of the UTF-8 text.
+	static void TypeText(const char* text);
+	static void SetModifiers(uint32 modifiers);
+	// Files dropped from a file manager, released at the point.
+	static void DropPaths(const std::vector<std::string>& paths, BPoint where);
+	// The close button of the window's title bar.
+	static void CloseWindow(int32 token);
+	// The user drags the window's corner until the content is this size,
+	// or drags the window by its tab.
+	static void UserResize(int32 token, float width, float height);
+	static void UserMove(int32 token, BPoint leftTop);
+	static void UserActivate(int32 token);
+
+	static status_t WaitIdle(bigtime_t timeout = 10000000);
+
+	// Window tokens, front to back; 0 when no window has the title.
+	static std::vector<int32> Windows();
+	static int32 FindWindow(const char* title);
+	static BPoint PointerLocation();
+
+	// The window's content as presented: 0xXXRRGGBB values, width x height.
+	static bool ReadPixels(int32 token, std::vector<uint32>* pixels, int32* width,
+		int32* height);
+	// One pixel as 0xRRGGBB; 0xff000000 outside the window or for no window.
+	static uint32 PixelAt(int32 token, int32 x, int32 y);
+	static status_t SaveWindowPNG(int32 token, const char* path);
+	// The whole screen, windows back to front with simple frames and tabs.
+	static status_t SaveScreenPNG(const char* path);
+	static bool ComposeScreen(std::vector<uint32>* pixels, int32* width, int32* height);
+};
