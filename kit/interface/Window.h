@@ -33,6 +33,11 @@ public:
 	void Quit() override;
 	thread_id Run() override;
 
+protected:
+	void QueueEmptied() override;
+
+public:
+
 	// Hooks.
 	virtual void WindowActivated(bool active);
 	virtual void FrameMoved(BPoint newPosition);
@@ -122,6 +127,10 @@ private:
 	void SetFocus(BView* view, bool focus);
 	void ViewRemoved(BView* view);
 	void InvalidateRect(BRect windowRect);
+	void ViewHidden(BView* view);
+	void HandleTab(bool backward);
+	void PulseNeeded();
+	void SendActivated(BView* view, bool active);
 	void NoteDrawn(BRect windowRect);
 	void DrawDirty();
 	void PresentDrawn();
@@ -157,6 +166,9 @@ private:
 	BRect fDirty;                     // to be redrawn, window coordinates
 	BRect fDrawn;                     // drawn and not yet shown
 	bool fUpdatePosted = false;
+	bool fInUpdate = false;
+	BRect fUpdateRect;                // being redrawn, window coordinates
+	bool fCaptureInside = false;
 	int32 fUpdatesDisabled = 0;
 
 	bigtime_t fPulseRate = 500000;

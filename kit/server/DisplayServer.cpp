@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Looper.h"
 #include "OS.h"
 #include "ServerWindowClient.h"
 
@@ -194,7 +195,6 @@ void DisplayServer::ThreadLoop()
 		}
 		fQueue.clear();
 		fRunning = false;
-		fPings.clear();
 	}
 	fOps->close();
 	fChanged.notify_all();
@@ -324,10 +324,6 @@ void DisplayServer::DestroyWindow(int32 token)
 			fCapture = 0;
 		if (fPointerWindow == token)
 			fPointerWindow = 0;
-		for (auto& ping : fPings) {
-			if (ping.second == token)
-				ping.second = 0;
-		}
 		if (fRunning) {
 			Enqueue([this, token] {
 				std::lock_guard<std::mutex> guard(fLock);
@@ -757,21 +753,6 @@ void DisplayServer::Route(const ServerEvent& event)
 		Deliver(token, e);
 }
 
-void DisplayServer::NoteActivity()
-{
-	std::lock_guard<std::mutex> guard(fLock);
-	++fActivity;
-}
-
-void DisplayServer::CompletePing(int64 ping)
-{
-	{
-		std::lock_guard<std::mutex> guard(fLock);
-		fPings.erase(ping);
-	}
-	fChanged.notify_all();
-}
-
 status_t DisplayServer::WaitIdle(bigtime_t timeout)
 {
 	bigtime_t deadline = system_time() + timeout;
@@ -786,45 +767,11 @@ status_t DisplayServer::WaitIdle(bigtime_t timeout)
 		if (!fChanged.wait_until(guard, until(), drained))
 			return B_TIMED_OUT;
 		uint64 before = fActivity;
-
-		// Every running window answers a ping once it has handled what was
-		// queued to it before.
-		std::vector<std::pair<int32, std::shared_ptr<ClientSlot>>> slots;
-		for (auto& [token, record] : fWindows) {
-			if (!record.dead)
-				slots.emplace_back(token, record.slot);
-		}
-		std::vector<int64> pings;
-		for (auto& [token, slot] : slots) {
-			int64 ping = fNextPing++;
-			fPings[ping] = token;
-			pings.push_back(ping);
-			guard.unlock();
-			bool asked = false;
-			{
-				std::lock_guard<std::mutex> slotGuard(slot->lock);
-				if (slot->client) {
-					slot->client->RequestPing(ping);
-					asked = true;
-				}
-			}
-			guard.lock();
-			if (!asked)
-				fPings.erase(ping);
-		}
-		auto answered = [&] {
-			for (int64 ping : pings) {
-				auto it = fPings.find(ping);
-				if (it != fPings.end() && it->second != 0)
-					return false;
-			}
-			return true;
-		};
-		bool ok = fChanged.wait_until(guard, until(), answered);
-		for (int64 ping : pings)
-			fPings.erase(ping);
-		if (!ok)
-			return B_TIMED_OUT;
+		guard.unlock();
+		status_t status = BLooper::WaitForIdle(std::max<bigtime_t>(0, deadline - system_time()));
+		guard.lock();
+		if (status != B_OK)
+			return status;
 		if (!fChanged.wait_until(guard, until(), drained))
 			return B_TIMED_OUT;
 		if (fActivity == before)

@@ -84,14 +84,10 @@ public:
 	// Runs work on the server's thread, in order with everything else.
 	void RunOnServerThread(std::function<void()> work);
 
-	// Windows count each message they handle, so that WaitIdle can tell
-	// when everything has settled.
-	void NoteActivity();
-	// Waits until the server's queue is empty and every running window has
-	// handled everything queued to it, with nothing new happening meanwhile.
-	// B_TIMED_OUT when that does not happen within the timeout.
+	// Waits until the server's queue is empty and every looper has handled
+	// everything queued to it, twice in a row with nothing new happening in
+	// between. B_TIMED_OUT when that does not happen within the timeout.
 	status_t WaitIdle(bigtime_t timeout);
-	void CompletePing(int64 ping);
 
 private:
 	struct ClientSlot {
@@ -150,7 +146,5 @@ private:
 	bool fRunning = false;
 	bool fQuit = false;
 	uint64 fActivity = 0;
-	int64 fNextPing = 1;
-	std::map<int64, int32> fPings;      // outstanding ping -> window token
 	std::thread fThread;
 };

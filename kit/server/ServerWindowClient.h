@@ -10,7 +10,4 @@ public:
 	virtual ~ServerWindowClient() = default;
 
 	virtual void HandleServerEvent(const ServerEvent& event) = 0;
-	// Asks the window to tell the server, through DisplayServer::CompletePing,
-	// once it has handled everything queued before this request.
-	virtual void RequestPing(int64 ping) = 0;
 };
