@@ -119,10 +119,12 @@ void DisplayServer::Start(const BackendOps* ops)
 				fScreen = fOps->screen_frame();
 		}
 		{
+			// Notified under the lock: Start's stack, which holds both,
+			// is gone as soon as it sees the flag.
 			std::lock_guard<std::mutex> guard(startedLock);
 			done = true;
+			started.notify_all();
 		}
-		started.notify_all();
 		if (status == B_OK)
 			ThreadLoop();
 	});
