@@ -1,10 +1,14 @@
 #include "FrameWriter.h"
 
+#include <strings.h>
+
 #include <cerrno>
-#include <memory>
-#include <new>
 
 #include <Bitmap.h>
+#include <BitmapStream.h>
+#include <File.h>
+#include <StorageDefs.h>
+#include <TranslatorRoster.h>
 
 status_t write_frame_raw(const BBitmap* bitmap, FILE* stream)
 {
@@ -17,34 +21,73 @@ status_t write_frame_raw(const BBitmap* bitmap, FILE* stream)
 	return B_OK;
 }
 
-status_t write_frame_image(const BBitmap* bitmap, const char* path)
+std::vector<ImageFormat> image_formats()
 {
-	FILE* file = fopen(path, "wb");
-	if (!file)
-		return -errno;
-	int32 width = bitmap->PixelWidth();
-	int32 height = bitmap->PixelHeight();
-	std::unique_ptr<uint8[]> line(new (std::nothrow) uint8[size_t(width) * 3]);
-	bool ok = line && fprintf(file, "P6\n%d %d\n255\n", int(width), int(height)) > 0;
-	const uint8* bits = static_cast<const uint8*>(bitmap->Bits());
-	for (int32 y = 0; ok && y < height; y++) {
-		const uint8* pixel = bits + size_t(y) * size_t(bitmap->BytesPerRow());
-		for (int32 x = 0; x < width; x++, pixel += 4) {
-			line[size_t(x) * 3] = pixel[2];
-			line[size_t(x) * 3 + 1] = pixel[1];
-			line[size_t(x) * 3 + 2] = pixel[0];
+	std::vector<ImageFormat> result;
+	BTranslatorRoster* roster = BTranslatorRoster::Default();
+	translator_id* ids = nullptr;
+	int32 count = 0;
+	if (roster->GetAllTranslators(&ids, &count) != B_OK)
+		count = 0;
+	for (int32 i = 0; i < count; i++) {
+		const translation_format* formats = nullptr;
+		int32 formatCount = 0;
+		if (roster->GetOutputFormats(ids[i], &formats, &formatCount) != B_OK)
+			continue;
+		for (int32 j = 0; j < formatCount; j++) {
+			if (formats[j].group != B_TRANSLATOR_BITMAP || formats[j].type == B_TRANSLATOR_BITMAP)
+				continue;
+			ImageFormat format;
+			format.translator = ids[i];
+			format.type = formats[j].type;
+			format.name = formats[j].name;
+			const char* const* extensions = nullptr;
+			if (roster->GetFileExtensions(ids[i], formats[j].type, &extensions) == B_OK
+				&& extensions && extensions[0])
+				format.extension = extensions[0];
+			result.push_back(format);
+			break;
 		}
-		ok = fwrite(line.get(), 3, size_t(width), file) == size_t(width);
 	}
-	status_t status = ok ? B_OK : (errno ? -errno : B_IO_ERROR);
-	if (!line)
-		status = B_NO_MEMORY;
-	if (fclose(file) != 0 && status == B_OK)
-		status = errno ? -errno : B_IO_ERROR;
-	return status;
+	delete[] ids;
+	return result;
 }
 
-const char* frame_image_suffix()
+const ImageFormat* find_image_format(const std::vector<ImageFormat>& formats, const char* text)
 {
-	return ".ppm";
+	if (!text || !*text)
+		return nullptr;
+	const char* bare = text[0] == '.' ? text + 1 : text;
+	BTranslatorRoster* roster = BTranslatorRoster::Default();
+	for (const ImageFormat& format : formats) {
+		if (strcasecmp(format.name.c_str(), text) == 0)
+			return &format;
+		const char* const* extensions = nullptr;
+		if (roster->GetFileExtensions(format.translator, format.type, &extensions) != B_OK
+			|| !extensions)
+			continue;
+		for (; *extensions; extensions++) {
+			if (strcasecmp(*extensions, bare) == 0)
+				return &format;
+		}
+	}
+	return nullptr;
+}
+
+status_t write_frame_image(BBitmap* bitmap, const ImageFormat& format, const char* path)
+{
+	BFile file;
+	status_t status = file.SetTo(path, B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
+	if (status != B_OK)
+		return status;
+	BBitmapStream stream(bitmap);
+	status = BTranslatorRoster::Default()->Translate(format.translator, &stream, nullptr, &file,
+		format.type);
+	// The caller keeps the bitmap whatever happened.
+	BBitmap* detached = nullptr;
+	stream.DetachBitmap(&detached);
+	if (status == B_OK)
+		status = file.Sync();
+	status_t closed = file.Unset();
+	return status != B_OK ? status : closed;
 }

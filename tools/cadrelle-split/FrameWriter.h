@@ -1,11 +1,13 @@
 #pragma once
-// Writing one frame: as raw B, G, R, X rows to a stream, or as an image file.
-// write_frame_image() is the one place that knows an image format; a tool
-// built with the translation kit puts its roster behind the same call.
+// Writing one frame: as raw B, G, R, X rows to a stream, or as an image file
+// through the translator roster, with the same call the window's export uses.
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include <SupportDefs.h>
+#include <TranslationDefs.h>
 
 class BBitmap;
 
@@ -13,9 +15,23 @@ class BBitmap;
 // nothing else.
 status_t write_frame_raw(const BBitmap* bitmap, FILE* stream);
 
-// The frame as an image file at path, created or emptied. This build writes
-// binary PPM (the fourth byte is dropped).
-status_t write_frame_image(const BBitmap* bitmap, const char* path);
+// One picture format a frame can be written in.
+struct ImageFormat {
+	translator_id translator = 0;
+	uint32 type = 0;
+	std::string name;       // as the format menu shows it, "PNG image"
+	std::string extension;  // the usual one, without the dot; may be empty
+};
 
-// The suffix that suits write_frame_image's format.
-const char* frame_image_suffix();
+// For each translator of the default roster, in its order, the first picture
+// format it writes other than the kit's own bitmap stream: the entries of
+// the window's format menu, the first being its default.
+std::vector<ImageFormat> image_formats();
+
+// The format whose name or one of whose extensions (with or without its dot)
+// is text, case ignored; null when none is.
+const ImageFormat* find_image_format(const std::vector<ImageFormat>& formats, const char* text);
+
+// The frame as an image file at path, created or emptied. Fails with the
+// error of whichever step failed: opening, translating, flushing or closing.
+status_t write_frame_image(BBitmap* bitmap, const ImageFormat& format, const char* path);

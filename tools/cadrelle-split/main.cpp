@@ -3,8 +3,9 @@
 //
 //   cadrelle-split MOVIE --info
 //   cadrelle-split MOVIE --raw [--frames LIST | --every N]
-//   cadrelle-split MOVIE [--frames LIST | --every N] [--out DIR] [--prefix TEXT]
-//                  [--suffix TEXT] [--initial-number N]
+//   cadrelle-split MOVIE [--frames LIST | --every N] [--format NAME] [--out DIR]
+//                  [--prefix TEXT] [--suffix TEXT] [--initial-number N]
+//   cadrelle-split --list-formats
 
 #include <cerrno>
 #include <climits>
@@ -31,24 +32,29 @@ void usage(FILE* stream)
 	fprintf(stream,
 		"usage: %s MOVIE --info\n"
 		"       %s MOVIE --raw [--frames LIST | --every N]\n"
-		"       %s MOVIE [--frames LIST | --every N] [--out DIR] [--prefix TEXT]\n"
-		"                      [--suffix TEXT] [--initial-number N]\n"
+		"       %s MOVIE [--frames LIST | --every N] [--format NAME] [--out DIR]\n"
+		"                      [--prefix TEXT] [--suffix TEXT] [--initial-number N]\n"
+		"       %s --list-formats\n"
 		"\n"
 		"  --info              print \"frames N\", \"width W\" and \"height H\"\n"
 		"  --raw               write each frame's rows (B, G, R, X bytes) to standard output\n"
 		"  --frames LIST       frames by number from 0, in the order given: 0,7,2,10-20\n"
 		"  --every N           every N-th frame, from frame 0\n"
+		"  --format NAME       image format by name or extension (default: the first listed)\n"
+		"  --list-formats      print the image formats, a name and an extension a line\n"
 		"  --out DIR           folder for the image files (default: the current one)\n"
 		"  --prefix TEXT       text before the number in each file name\n"
-		"  --suffix TEXT       text after it (default: %s)\n"
+		"  --suffix TEXT       text after it (default: the format's extension, as .png)\n"
 		"  --initial-number N  number in the name of frame 0 (default: 0)\n",
-		kName, kName, kName, frame_image_suffix());
+		kName, kName, kName, kName);
 }
 
 struct Options {
 	const char* movie = nullptr;
 	bool info = false;
 	bool raw = false;
+	bool listFormats = false;
+	const char* format = nullptr;
 	const char* frames = nullptr;
 	const char* every = nullptr;
 	const char* out = ".";
@@ -79,6 +85,7 @@ int parse_options(int argc, char** argv, Options* options)
 	} valued[] = {
 		{"--frames", &options->frames},
 		{"--every", &options->every},
+		{"--format", &options->format},
 		{"--out", &options->out},
 		{"--prefix", &options->prefix},
 		{"--suffix", &options->suffix},
@@ -96,6 +103,10 @@ int parse_options(int argc, char** argv, Options* options)
 		}
 		if (strcmp(argument, "--raw") == 0) {
 			options->raw = true;
+			continue;
+		}
+		if (strcmp(argument, "--list-formats") == 0) {
+			options->listFormats = true;
 			continue;
 		}
 		bool matched = false;
@@ -131,12 +142,23 @@ int parse_options(int argc, char** argv, Options* options)
 		}
 		options->movie = argument;
 	}
+	if (options->listFormats) {
+		if (options->movie || options->info || options->raw) {
+			fprintf(stderr, "%s: --list-formats takes no movie\n", kName);
+			return 2;
+		}
+		return 0;
+	}
 	if (!options->movie) {
 		usage(stderr);
 		return 2;
 	}
 	if (options->info && options->raw) {
 		fprintf(stderr, "%s: --info and --raw do not go together\n", kName);
+		return 2;
+	}
+	if (options->format && (options->info || options->raw)) {
+		fprintf(stderr, "%s: --format goes with image files, not with --info or --raw\n", kName);
 		return 2;
 	}
 	if (options->frames && options->every) {
@@ -177,6 +199,26 @@ int main(int argc, char** argv)
 	if (parsed != 0)
 		return parsed < 0 ? 0 : parsed;
 
+	std::vector<ImageFormat> formats = image_formats();
+	if (options.listFormats) {
+		for (const ImageFormat& format : formats)
+			printf("%s\t%s\n", format.name.c_str(), format.extension.c_str());
+		return fflush(stdout) == 0 ? 0 : 1;
+	}
+	const ImageFormat* format = nullptr;
+	if (!options.raw && !options.info) {
+		format = options.format ? find_image_format(formats, options.format)
+			: (formats.empty() ? nullptr : &formats[0]);
+		if (!format) {
+			if (options.format)
+				fprintf(stderr, "%s: no image format \"%s\" (see --list-formats)\n", kName,
+					options.format);
+			else
+				fprintf(stderr, "%s: no image format is available\n", kName);
+			return 2;
+		}
+	}
+
 	FrameSelection selection;
 	std::string error;
 	if (options.frames && !selection.ParseList(options.frames, &error)) {
@@ -199,7 +241,11 @@ int main(int argc, char** argv)
 			options.initialNumber);
 		return 2;
 	}
-	const char* suffix = options.suffix ? options.suffix : frame_image_suffix();
+	std::string suffix;
+	if (options.suffix)
+		suffix = options.suffix;
+	else if (format && !format->extension.empty())
+		suffix = "." + format->extension;
 
 	// The decomposer prints its diagnostics to standard output; they go to
 	// standard error here, so that standard output carries only what was
@@ -266,7 +312,7 @@ int main(int argc, char** argv)
 		}
 		std::string path = std::string(options.out) + "/" + options.prefix
 			+ std::to_string(initialNumber + frame) + suffix;
-		status = write_frame_image(bitmap, path.c_str());
+		status = write_frame_image(bitmap, *format, path.c_str());
 		delete bitmap;
 		if (status != B_OK) {
 			fprintf(stderr, "%s: cannot write %s: %s\n", kName, path.c_str(), strerror(status));

@@ -1,0 +1,210 @@
+// cadrelle-split writing image files: the formats it offers, the names it
+// gives the files, and that what it writes is the frame itself.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+	int status = -1;
+	std::string out;
+	std::string err;
+};
+
+std::string Quote(const std::string& text)
+{
+	std::string quoted = "'";
+	for (char c : text)
+		quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+	return quoted + "'";
+}
+
+std::string Slurp(const fs::path& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class SplitImages : public testing::Test {
+protected:
+	static void SetUpTestSuite()
+	{
+		char pattern[] = "/tmp/split_images.XXXXXX";
+		ASSERT_NE(mkdtemp(pattern), nullptr);
+		sDir = pattern;
+		// Eight frames whose pictures all differ, at a size no codec pads.
+		sMovie = (fs::path(sDir) / "clip.mkv").string();
+		ASSERT_EQ(system(("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=96x64:rate=25 "
+							 "-frames:v 8 -c:v ffv1 -pix_fmt yuv444p " + Quote(sMovie)).c_str()),
+			0) << "the ffmpeg command-line tool is needed";
+	}
+
+	static void TearDownTestSuite()
+	{
+		std::error_code error;
+		fs::remove_all(sDir, error);
+	}
+
+	void SetUp() override
+	{
+		fOut = fs::path(sDir) / testing::UnitTest::GetInstance()->current_test_info()->name();
+		fs::remove_all(fOut);
+		fs::create_directories(fOut);
+	}
+
+	static Result Split(const std::string& arguments)
+	{
+		fs::path out = fs::path(sDir) / "stdout";
+		fs::path err = fs::path(sDir) / "stderr";
+		std::string command = std::string(CADRELLE_SPLIT) + " " + arguments + " >"
+			+ Quote(out.string()) + " 2>" + Quote(err.string());
+		Result result;
+		int status = system(command.c_str());
+		result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+		result.out = Slurp(out);
+		result.err = Slurp(err);
+		return result;
+	}
+
+	std::set<std::string> Written() const
+	{
+		std::set<std::string> names;
+		for (const fs::directory_entry& entry : fs::directory_iterator(fOut))
+			names.insert(entry.path().filename().string());
+		return names;
+	}
+
+	static std::string sDir;
+	static std::string sMovie;
+	fs::path fOut;
+};
+
+std::string SplitImages::sDir;
+std::string SplitImages::sMovie;
+
+TEST_F(SplitImages, ListsTheRosterFormatsInOrder)
+{
+	Result result = Split("--list-formats");
+	ASSERT_EQ(result.status, 0) << result.err;
+	EXPECT_EQ(result.out,
+		"PNG image\tpng\nJPEG image\tjpg\nWebP image\twebp\nTIFF image\ttif\n"
+		"BMP image\tbmp\nTarga image\ttga\nPPM image\tppm\nQOI image\tqoi\n");
+}
+
+TEST_F(SplitImages, NamesFilesAsTheListDoesInTheChosenFormat)
+{
+	struct Case {
+		const char* options;
+		std::set<std::string> names;
+		std::string magic;  // how each file must begin
+	} cases[] = {
+		{"--frames 0-2", {"0.png", "1.png", "2.png"}, "\x89PNG\r\n\x1a\n"},
+		{"--format PNG --every 3 --prefix shot_ --initial-number 98",
+			{"shot_98.png", "shot_101.png", "shot_104.png"}, "\x89PNG"},
+		{"--format 'jpeg image' --frames 7", {"7.jpg"}, "\xff\xd8\xff"},
+		{"--format .JPEG --frames 7", {"7.jpg"}, "\xff\xd8\xff"},
+		{"--format webp --frames 1 --suffix .img", {"1.img"}, "RIFF"},
+		{"--format tiff --frames 1", {"1.tif"}, "II*"},
+		{"--format bmp --frames 1 --prefix f", {"f1.bmp"}, "BM"},
+		{"--format tga --frames 1 --suffix ''", {"1"}, ""},
+		{"--format ppm --frames 1", {"1.ppm"}, "P6"},
+		{"--format qoi --frames 1", {"1.qoi"}, "qoif"},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.options);
+		fs::remove_all(fOut);
+		fs::create_directories(fOut);
+		Result result = Split(Quote(sMovie) + " --out " + Quote(fOut.string()) + " " + c.options);
+		ASSERT_EQ(result.status, 0) << result.err;
+		EXPECT_EQ(result.out, "");
+		EXPECT_EQ(Written(), c.names);
+		for (const std::string& name : c.names) {
+			std::string content = Slurp(fOut / name);
+			EXPECT_GT(content.size(), 54u);
+			EXPECT_EQ(content.substr(0, c.magic.size()), c.magic) << name;
+		}
+	}
+}
+
+// A lossless file holds exactly the frame that --raw gives for that number,
+// as an independent decoder reads it back.
+TEST_F(SplitImages, LosslessFilesHoldTheFrameItself)
+{
+	Result raw = Split(Quote(sMovie) + " --raw --frames 5");
+	ASSERT_EQ(raw.status, 0) << raw.err;
+	ASSERT_EQ(raw.out.size(), size_t(96 * 64 * 4));
+	for (const char* format : {"png", "tiff", "bmp", "qoi", "ppm"}) {
+		SCOPED_TRACE(format);
+		Result result = Split(Quote(sMovie) + " --out " + Quote(fOut.string()) + " --format "
+			+ format + " --frames 5 --suffix ." + format);
+		ASSERT_EQ(result.status, 0) << result.err;
+		fs::path decoded = fOut / (std::string(format) + ".bgr0");
+		ASSERT_EQ(system(("ffmpeg -nostdin -v error -y -i "
+							 + Quote((fOut / (std::string("5.") + format)).string())
+							 + " -f rawvideo -pix_fmt bgr0 " + Quote(decoded.string()))
+							 .c_str()),
+			0);
+		std::string pixels = Slurp(decoded);
+		ASSERT_EQ(pixels.size(), raw.out.size());
+		size_t differing = 0;
+		for (size_t i = 0; i < pixels.size(); i += 4) {
+			if (pixels.compare(i, 3, raw.out, i, 3) != 0)
+				differing++;
+		}
+		EXPECT_EQ(differing, 0u);
+	}
+}
+
+TEST_F(SplitImages, RefusesWhatItCannotDo)
+{
+	struct Case {
+		std::string arguments;
+		int status;
+		std::string message;  // part of the line on standard error
+	} cases[] = {
+		{Quote(sMovie) + " --format gif", 2, "no image format \"gif\""},
+		{Quote(sMovie) + " --raw --format png", 2, "--format"},
+		{"--list-formats " + Quote(sMovie), 2, "--list-formats"},
+		{Quote(sMovie) + " --frames 8", 1, "frame 8 is not in the movie"},
+		{Quote(sMovie) + " --frames 0 --out " + Quote(sDir + "/missing"), 1,
+			"cannot write " + sDir + "/missing/0.png"},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.arguments);
+		Result result = Split(c.arguments);
+		EXPECT_EQ(result.status, c.status);
+		EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+		EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+	}
+	EXPECT_TRUE(Written().empty());
+}
+
+// A frame that is written but cannot be flushed is an error, not a file
+// quietly cut short.
+TEST_F(SplitImages, AFullDiskIsAnError)
+{
+	if (access("/dev/full", W_OK) != 0)
+		GTEST_SKIP() << "no /dev/full here";
+	fs::create_symlink("/dev/full", fOut / "0.png");
+	Result result = Split(Quote(sMovie) + " --frames 0 --out " + Quote(fOut.string()));
+	EXPECT_EQ(result.status, 1);
+	EXPECT_NE(result.err.find("0.png"), std::string::npos) << result.err;
+}
+
+} // namespace
