@@ -88,6 +88,13 @@ protected:
 		window->Unlock();
 	}
 
+	// Quits the window as its owner does: locked, and gone on return.
+	static void QuitWindow(BWindow* window)
+	{
+		ASSERT_TRUE(window->Lock());
+		window->Quit();
+	}
+
 	static BView* FindViewIn(BWindow* window, const char* name)
 	{
 		BView* view = nullptr;
