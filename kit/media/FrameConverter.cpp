@@ -53,9 +53,11 @@ int matrix_for(AVColorSpace space, int height)
 	}
 }
 
-// Better chroma and rounding than the scaler's fast path: the exported
-// frames are the product, not a preview.
-constexpr int kScaleFlags = SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT;
+// Chroma interpolated to every pixel, not repeated over pairs: the exported
+// frames are the product, not a preview. Accurate rounding is left out: it
+// has no SIMD path and costs five times the conversion for differences of
+// one level.
+constexpr int kScaleFlags = SWS_BICUBIC | SWS_FULL_CHR_H_INT;
 
 } // namespace
 

@@ -255,9 +255,32 @@ status_t TrackDecoder::StartFromTheTop()
 	return B_OK;
 }
 
+status_t TrackDecoder::SeekDemuxer(int64 timestamp)
+{
+	ResetRun();
+	fSeeks++;
+	if (av_seek_frame(fSource->Context(), fStream, timestamp, AVSEEK_FLAG_BACKWARD) < 0)
+		return B_MEDIA_CANNOT_SEEK;
+	fAwaitKey = true;
+	return NextPacket();
+}
+
+status_t TrackDecoder::ReadOnTo(int32 ordinal)
+{
+	for (;;) {
+		status_t status = NextPacket();
+		if (status != B_OK)
+			return status;
+		int32 at = fIndex.PacketForTimestamp(fPacket->pts);
+		if (at == ordinal)
+			return B_OK;
+		if (at > ordinal)
+			return B_ERROR;
+	}
+}
+
 status_t TrackDecoder::SeekToKey(int32 key)
 {
-	AVFormatContext* context = fSource->Context();
 	int32 aim = key;
 	for (int attempt = 0; attempt < kSeekAttempts && aim >= 0; attempt++) {
 		const IndexedPacket& packet = fIndex.PacketAt(aim);
@@ -269,19 +292,29 @@ status_t TrackDecoder::SeekToKey(int32 key)
 			timestamp = packet.dts;
 		if (timestamp == PacketIndex::kNoTimestamp)
 			break;
-		ResetRun();
-		fSeeks++;
-		if (av_seek_frame(context, fStream, timestamp, AVSEEK_FLAG_BACKWARD) < 0)
-			break;
-		fAwaitKey = true;
-		status_t status = NextPacket();
-		if (status == B_LAST_BUFFER_ERROR)
+		status_t status = SeekDemuxer(timestamp);
+		if (status == B_LAST_BUFFER_ERROR || status == B_MEDIA_CANNOT_SEEK)
 			break;
 		if (status != B_OK)
 			return status;
 		// Demuxers land where their own index says; only a landing on the
 		// key packet or before it decodes the frame.
 		int32 landed = fIndex.PacketForTimestamp(fPacket->pts);
+		if (landed >= 0 && landed < aim) {
+			// Some land a GOP or more early (an mp4 whose edit list shifts
+			// its clock from the packets'): reading on to the key packet
+			// costs no decoding. Where that fails, the early landing serves.
+			if (ReadOnTo(aim) == B_OK) {
+				landed = aim;
+			} else {
+				status = SeekDemuxer(timestamp);
+				if (status == B_LAST_BUFFER_ERROR || status == B_MEDIA_CANNOT_SEEK)
+					break;
+				if (status != B_OK)
+					return status;
+				landed = fIndex.PacketForTimestamp(fPacket->pts);
+			}
+		}
 		if (landed >= 0 && landed <= key) {
 			fRunKey = landed;
 			fRunAimKey = key;

@@ -51,6 +51,11 @@ private:
 	void ResetRun();
 	status_t StartRunFor(int64 frame, int32 limit);
 	status_t SeekToKey(int32 key);
+	// Moves the demuxer to a key packet at or before timestamp and reads it.
+	status_t SeekDemuxer(int64 timestamp);
+	// Reads on from the packet at hand to the one of the given ordinal;
+	// fails when the stream passes it.
+	status_t ReadOnTo(int32 ordinal);
 	status_t StartFromTheTop();
 	bool CanContinueTo(int64 frame) const;
 	// The next picture the decoder delivers that belongs to the frames, with

@@ -1,53 +1,19 @@
 // MovieDecomposer's track choice and failure handling, with the lines it
 // prints to standard output.
 
-#include <cstdio>
+#include <algorithm>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <Bitmap.h>
 #include <MovieDecomposer.h>
 
+#include "CapturedOutput.h"
 #include "MediaFixtures.h"
 
 namespace {
-
-// Collects what is written to standard output while it lives.
-class CapturedOutput {
-public:
-	CapturedOutput()
-	{
-		fflush(stdout);
-		fFile = tmpfile();
-		fSaved = dup(STDOUT_FILENO);
-		dup2(fileno(fFile), STDOUT_FILENO);
-	}
-	~CapturedOutput() { Text(); fclose(fFile); }
-
-	std::string Text()
-	{
-		if (fSaved >= 0) {
-			fflush(stdout);
-			dup2(fSaved, STDOUT_FILENO);
-			close(fSaved);
-			fSaved = -1;
-			rewind(fFile);
-			char buffer[4096];
-			size_t length;
-			while ((length = fread(buffer, 1, sizeof(buffer), fFile)) > 0)
-				fText.append(buffer, length);
-		}
-		return fText;
-	}
-
-private:
-	FILE* fFile;
-	int fSaved;
-	std::string fText;
-};
 
 struct OpenCase {
 	const char* file;
@@ -116,6 +82,40 @@ TEST(MovieDecomposer, FrameOutsideTheMovieFailsWithItsLine)
 	ASSERT_TRUE(first && second);
 	EXPECT_EQ(first->Bounds(), second->Bounds());
 	EXPECT_EQ(first->Bounds(), BRect(0, 0, 319, 239));
+}
+
+TEST(MovieDecomposer, StreamWithoutDecoderFailsAtTheDecodedFormat)
+{
+	MovieDecomposer decomposer(media_fixtures::Ref("unknown_codec.mkv"));
+	ASSERT_EQ(decomposer.InitCheck(), B_OK);
+	EXPECT_EQ(decomposer.CountFrames(), 100);
+	CapturedOutput output;
+	EXPECT_EQ(decomposer.GetBitmap(0), nullptr);
+	EXPECT_EQ(output.Text(), "error with BMediaTrack::DecodedFormat() -- No decoder for this media\n");
+}
+
+TEST(MovieDecomposer, FrameThatDoesNotDecodeFailsAloneAtTheRead)
+{
+	media_fixtures::Reference reference;
+	ASSERT_TRUE(reference.Load("mjpeg"));
+	MovieDecomposer decomposer(media_fixtures::Ref("bad_frame.avi"));
+	ASSERT_EQ(decomposer.InitCheck(), B_OK);
+	// In order, out of order and again: frame 10 fails each time with its
+	// line, the frames beside it are the undamaged movie's.
+	for (int64 frame : {9, 10, 11, 10, 12, 10, 9}) {
+		CapturedOutput output;
+		std::unique_ptr<BBitmap> bitmap(decomposer.GetBitmap(frame));
+		if (frame == 10) {
+			EXPECT_FALSE(bitmap);
+			EXPECT_EQ(output.Text(), "BMediaTrack::ReadFrames error -- Frame could not be decoded\n");
+			continue;
+		}
+		ASSERT_TRUE(bitmap) << frame;
+		EXPECT_EQ(output.Text(), "") << frame;
+		EXPECT_LE(media_fixtures::MeanDifference(static_cast<const uint8*>(bitmap->Bits()),
+			bitmap->BytesPerRow(), reference.Frame(frame), reference.width, reference.height), 1.5)
+			<< frame;
+	}
 }
 
 TEST(MovieDecomposer, DamagedMovieNeverCrashesAndSaysWhatFailed)
