@@ -148,6 +148,44 @@ TEST(RoundTrip, ImageMagickReadsTheExactFormatsToo)
 	}
 }
 
+// Flat areas (letterbox bars, titles on black) are where run-length and
+// similar codings act: runs longer than one packet, runs of two, a lone
+// speck, runs that end at a row's end, and the next row starting with the
+// same colour.
+TEST(RoundTrip, FlatAreasAndSpecksKeepEveryPixel)
+{
+	TempDir dir;
+	std::unique_ptr<BBitmap> pattern = MakeBitmap(300, 9, Pattern::kDetailed);
+	ASSERT_TRUE(pattern->IsValid());
+	for (int32 y = 0; y < 9; y++) {
+		uint8* row = static_cast<uint8*>(pattern->Bits()) + y * pattern->BytesPerRow();
+		for (int32 x = 0; x < 300; x++) {
+			uint8* pixel = row + x * 4;
+			bool flat = y < 3 || (y < 6 && x % 7 < 2) || x >= 270;
+			if (flat)
+				memset(pixel, y == 4 && x == 150 ? 200 : 16, 3);
+			if (y == 1 && x == 129)
+				pixel[1] = 17;  // a speck that splits a long run
+		}
+	}
+	for (const Format& format : kFormats) {
+		if (format.minPSNR > 0)
+			continue;
+		SCOPED_TRACE(format.name);
+		std::unique_ptr<BBitmap> bitmap = MakeBitmap(300, 9, Pattern::kDetailed);
+		memcpy(bitmap->Bits(), pattern->Bits(), size_t(pattern->BitsLength()));
+		std::vector<uint8> expected = ExpectedRGB(*bitmap);
+		BMallocIO out;
+		ASSERT_EQ(Encode(bitmap, format.type, &out), B_OK);
+		std::string file = dir.File(std::string("flat.") + format.extension);
+		ASSERT_TRUE(WriteFile(file, out.Buffer(), out.BufferLength()));
+		EXPECT_TRUE(DecodeWithFFmpeg(file) == expected);
+		if (HaveImageMagick() && format.type != B_QOI_FORMAT) {
+			EXPECT_TRUE(DecodeWithImageMagick(file) == expected);
+		}
+	}
+}
+
 TEST(RoundTrip, AnyBitmapStreamAndOtherLayoutsGiveTheSameFile)
 {
 	// The bitmap read through a plain stream instead of lent in place, and
