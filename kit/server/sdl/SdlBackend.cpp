@@ -150,6 +150,9 @@ status_t sdl_open(DisplayServer* server, std::string* why)
 	SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 	SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+	// The server blits finished back buffers: the window system's own
+	// framebuffer (XShm on X11) does that without loading an OpenGL driver.
+	SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
 	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
 		*why = std::string("cannot open the display: ") + SDL_GetError();
 		return B_NO_DISPLAY;

@@ -1,0 +1,120 @@
+// The SDL backend on a real X server (a private Xvfb): a window shows with
+// its title at its place, the title bar's close ends the program, and files
+// dragged from an X11 drag source, as a file manager drags them, reach the
+// view under the drop point and then its parent.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "XvfbSession.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class SdlBackendTest : public ::testing::Test {
+protected:
+	static void SetUpTestSuite()
+	{
+		sServer = new xvfb::Server;
+		if (!sServer->Start(&sWhy)) {
+			delete sServer;
+			sServer = nullptr;
+		}
+	}
+
+	static void TearDownTestSuite()
+	{
+		delete sServer;
+		sServer = nullptr;
+	}
+
+	void SetUp() override
+	{
+		if (!sServer)
+			GTEST_SKIP() << sWhy;
+		fClient = std::make_unique<xvfb::Client>(sServer->Name());
+		ASSERT_TRUE(fClient->IsValid());
+	}
+
+	bool StartProbe(xvfb::Process* process)
+	{
+		return process->Start({DROP_PROBE}, {"DISPLAY=" + sServer->Name(),
+			"CADRELLE_BACKEND=sdl", "WAYLAND_DISPLAY"});
+	}
+
+	static xvfb::Server* sServer;
+	static std::string sWhy;
+	std::unique_ptr<xvfb::Client> fClient;
+};
+
+xvfb::Server* SdlBackendTest::sServer = nullptr;
+std::string SdlBackendTest::sWhy;
+
+std::string make_file(const std::string& dir, const char* name)
+{
+	std::string path = dir + "/" + name;
+	FILE* f = fopen(path.c_str(), "w");
+	if (f)
+		fclose(f);
+	return path;
+}
+
+} // namespace
+
+TEST_F(SdlBackendTest, WindowShowsWithItsTitleAndCloseEndsTheProgram)
+{
+	xvfb::Process probe;
+	ASSERT_TRUE(StartProbe(&probe));
+	Window window = fClient->WaitForWindow("Drop probe", 20s);
+	ASSERT_NE(window, 0u);
+	EXPECT_EQ(fClient->Title(window), "Drop probe");
+	int x, y, width, height;
+	ASSERT_TRUE(fClient->Geometry(window, &x, &y, &width, &height));
+	EXPECT_EQ(x, 200);
+	EXPECT_EQ(y, 150);
+	EXPECT_EQ(width, 300);
+	EXPECT_EQ(height, 250);
+
+	fClient->Close(window);
+	EXPECT_EQ(probe.Wait(20s), 0);
+}
+
+TEST_F(SdlBackendTest, FilesDraggedFromAFileManagerReachTheViewUnderTheDrop)
+{
+	char dir[] = "/tmp/cadrelle-xdnd-XXXXXX";
+	ASSERT_NE(mkdtemp(dir), nullptr);
+	std::vector<std::string> paths = {make_file(dir, "first.mov"),
+		make_file(dir, "second clip.mkv"), make_file(dir, "d\xc3\xa9j\xc3\xa0 vu.mp4")};
+
+	xvfb::Process probe;
+	ASSERT_TRUE(StartProbe(&probe));
+	Window window = fClient->WaitForWindow("Drop probe", 20s);
+	ASSERT_NE(window, 0u);
+	// The pointer stays away from the window: the point must come from the drag.
+	fClient->WarpPointer(5, 5);
+
+	// The window's left top is (200, 150); the inner view sits at (30, 30) in it.
+	ASSERT_EQ(fClient->DropFiles(paths, 200 + 30 + 12, 150 + 30 + 7), "");
+	std::string all = paths[0] + "|" + paths[1] + "|" + paths[2];
+	std::string line;
+	ASSERT_TRUE(probe.ReadLine(&line, 20s));
+	EXPECT_EQ(line, "inner (12,7) " + all);
+	ASSERT_TRUE(probe.ReadLine(&line, 20s));
+	EXPECT_EQ(line, "outer (42,37) " + all);
+
+	// Beside the inner view, only the outer one.
+	ASSERT_EQ(fClient->DropFiles({paths[1]}, 200 + 250, 150 + 200), "");
+	ASSERT_TRUE(probe.ReadLine(&line, 20s));
+	EXPECT_EQ(line, "outer (250,200) " + paths[1]);
+
+	fClient->Close(window);
+	EXPECT_EQ(probe.Wait(20s), 0);
+	for (const std::string& path : paths)
+		remove(path.c_str());
+	rmdir(dir);
+}

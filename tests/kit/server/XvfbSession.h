@@ -1,0 +1,500 @@
+#pragma once
+// What the tests of real windows need from a real X server: a private Xvfb,
+// programs started on it with their output read line by line, and an X11
+// client that does what a person and a file manager do (finds a window by
+// its title, closes it from the title bar, drags files onto it with the XDND
+// protocol, offering text/uri-list).
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <initializer_list>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace xvfb {
+
+using Clock = std::chrono::steady_clock;
+
+inline std::string find_program(const char* name)
+{
+	const char* path = getenv("PATH");
+	std::string dirs = path ? path : "/usr/bin:/bin";
+	size_t start = 0;
+	while (start <= dirs.size()) {
+		size_t end = dirs.find(':', start);
+		if (end == std::string::npos)
+			end = dirs.size();
+		std::string candidate = dirs.substr(start, end - start) + "/" + name;
+		if (access(candidate.c_str(), X_OK) == 0)
+			return candidate;
+		start = end + 1;
+	}
+	return std::string();
+}
+
+// A child process whose standard output is read line by line.
+class Process {
+public:
+	Process() = default;
+	Process(const Process&) = delete;
+	Process& operator=(const Process&) = delete;
+	~Process() { Kill(); }
+
+	// env: "NAME=value" to set, "NAME" to remove. extraFd, when >= 0, is
+	// passed to the child as its descriptor 3; quiet sends its error output
+	// to /dev/null.
+	bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+		int extraFd = -1, bool quiet = false)
+	{
+		std::vector<std::string> environment;
+		for (char** e = environ; *e; e++) {
+			std::string entry = *e;
+			bool replaced = false;
+			for (const std::string& change : env) {
+				std::string name = change.substr(0, change.find('='));
+				if (entry.compare(0, name.size() + 1, name + "=") == 0)
+					replaced = true;
+			}
+			if (!replaced)
+				environment.push_back(entry);
+		}
+		for (const std::string& change : env) {
+			if (change.find('=') != std::string::npos)
+				environment.push_back(change);
+		}
+		std::vector<char*> envp;
+		for (std::string& entry : environment)
+			envp.push_back(entry.data());
+		envp.push_back(nullptr);
+		std::vector<std::string> args = argv;
+		std::vector<char*> argp;
+		for (std::string& arg : args)
+			argp.push_back(arg.data());
+		argp.push_back(nullptr);
+
+		int out[2];
+		if (pipe(out) != 0)
+			return false;
+		posix_spawn_file_actions_t actions;
+		posix_spawn_file_actions_init(&actions);
+		posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+		posix_spawn_file_actions_addclose(&actions, out[0]);
+		if (extraFd >= 0)
+			posix_spawn_file_actions_adddup2(&actions, extraFd, 3);
+		if (quiet)
+			posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+		int result = posix_spawn(&fPid, argp[0], &actions, nullptr, argp.data(), envp.data());
+		posix_spawn_file_actions_destroy(&actions);
+		close(out[1]);
+		if (result != 0) {
+			close(out[0]);
+			fPid = -1;
+			return false;
+		}
+		fOut = out[0];
+		return true;
+	}
+
+	// The next line of output, or false when none came in time.
+	bool ReadLine(std::string* line, std::chrono::milliseconds timeout)
+	{
+		const auto deadline = Clock::now() + timeout;
+		for (;;) {
+			size_t newline = fBuffer.find('\n');
+			if (newline != std::string::npos) {
+				*line = fBuffer.substr(0, newline);
+				fBuffer.erase(0, newline + 1);
+				return true;
+			}
+			auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+				deadline - Clock::now());
+			if (fOut < 0 || left.count() <= 0)
+				return false;
+			pollfd p = {fOut, POLLIN, 0};
+			if (poll(&p, 1, int(left.count())) <= 0)
+				continue;
+			char chunk[512];
+			ssize_t n = read(fOut, chunk, sizeof chunk);
+			if (n <= 0) {
+				close(fOut);
+				fOut = -1;
+				continue;
+			}
+			fBuffer.append(chunk, size_t(n));
+		}
+	}
+
+	// The exit status, -1 when it was killed by a signal, -2 when it did
+	// not end in time.
+	int Wait(std::chrono::milliseconds timeout)
+	{
+		const auto deadline = Clock::now() + timeout;
+		while (fPid > 0) {
+			int status = 0;
+			pid_t done = waitpid(fPid, &status, WNOHANG);
+			if (done == fPid) {
+				fPid = -1;
+				return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+			}
+			if (Clock::now() > deadline)
+				return -2;
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+		}
+		return -1;
+	}
+
+	void Kill()
+	{
+		if (fPid > 0) {
+			kill(fPid, SIGKILL);
+			waitpid(fPid, nullptr, 0);
+			fPid = -1;
+		}
+		if (fOut >= 0) {
+			close(fOut);
+			fOut = -1;
+		}
+	}
+
+	pid_t Pid() const { return fPid; }
+
+private:
+	pid_t fPid = -1;
+	int fOut = -1;
+	std::string fBuffer;
+};
+
+// A private X server on a free display number, gone with the object.
+class Server {
+public:
+	// False (with why) when Xvfb is not installed or does not start.
+	bool Start(std::string* why)
+	{
+		std::string xvfb = find_program("Xvfb");
+		if (xvfb.empty()) {
+			*why = "Xvfb is not installed (scripts/test.sh installs it)";
+			return false;
+		}
+		int fds[2];
+		if (pipe(fds) != 0) {
+			*why = "no pipe";
+			return false;
+		}
+		// Xvfb writes the display number it took to descriptor 3, and on
+		// its error output a line for each number it found taken.
+		bool started = fProcess.Start({xvfb, "-displayfd", "3", "-screen", "0", "1280x800x24",
+			"-nolisten", "tcp", "-noreset"}, {}, fds[1], true);
+		close(fds[1]);
+		std::string number;
+		if (started) {
+			pollfd p = {fds[0], POLLIN, 0};
+			char c;
+			while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+				number += c;
+		}
+		close(fds[0]);
+		if (number.empty()) {
+			*why = "Xvfb did not start";
+			return false;
+		}
+		fName = ":" + number;
+		return true;
+	}
+
+	const std::string& Name() const { return fName; }
+
+private:
+	Process fProcess;
+	std::string fName;
+};
+
+// An X11 client on the test's server.
+class Client {
+public:
+	explicit Client(const std::string& display)
+	{
+		fDisplay = XOpenDisplay(display.c_str());
+		if (fDisplay)
+			fRoot = DefaultRootWindow(fDisplay);
+	}
+	~Client()
+	{
+		if (fDisplay) {
+			if (fSource)
+				XDestroyWindow(fDisplay, fSource);
+			XCloseDisplay(fDisplay);
+		}
+	}
+	Client(const Client&) = delete;
+	Client& operator=(const Client&) = delete;
+
+	bool IsValid() const { return fDisplay != nullptr; }
+
+	Atom Intern(const char* name) { return XInternAtom(fDisplay, name, False); }
+
+	// The window with that title, waiting for it to be mapped; 0 when none.
+	Window WaitForWindow(const char* title, std::chrono::milliseconds timeout)
+	{
+		const auto deadline = Clock::now() + timeout;
+		while (Clock::now() < deadline) {
+			Window found = Find(fRoot, title);
+			if (found) {
+				XWindowAttributes attributes;
+				if (XGetWindowAttributes(fDisplay, found, &attributes)
+					&& attributes.map_state == IsViewable)
+					return found;
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(50));
+		}
+		return 0;
+	}
+
+	std::string Title(Window window)
+	{
+		std::string result;
+		Atom utf8 = Intern("UTF8_STRING");
+		Atom type;
+		int format;
+		unsigned long count, after;
+		unsigned char* data = nullptr;
+		if (XGetWindowProperty(fDisplay, window, Intern("_NET_WM_NAME"), 0, 1024, False, utf8,
+				&type, &format, &count, &after, &data) == Success && data) {
+			result.assign(reinterpret_cast<char*>(data), count);
+			XFree(data);
+		}
+		return result;
+	}
+
+	// Left top in root coordinates and size.
+	bool Geometry(Window window, int* x, int* y, int* width, int* height)
+	{
+		XWindowAttributes attributes;
+		if (!XGetWindowAttributes(fDisplay, window, &attributes))
+			return false;
+		Window child;
+		XTranslateCoordinates(fDisplay, window, fRoot, 0, 0, x, y, &child);
+		*width = attributes.width;
+		*height = attributes.height;
+		return true;
+	}
+
+	// What a title bar's close button does: WM_DELETE_WINDOW.
+	void Close(Window window)
+	{
+		XEvent event;
+		memset(&event, 0, sizeof event);
+		event.xclient.type = ClientMessage;
+		event.xclient.window = window;
+		event.xclient.message_type = Intern("WM_PROTOCOLS");
+		event.xclient.format = 32;
+		event.xclient.data.l[0] = long(Intern("WM_DELETE_WINDOW"));
+		event.xclient.data.l[1] = CurrentTime;
+		XSendEvent(fDisplay, window, False, NoEventMask, &event);
+		XFlush(fDisplay);
+	}
+
+	void WarpPointer(int x, int y)
+	{
+		XWarpPointer(fDisplay, None, fRoot, 0, 0, 0, 0, x, y);
+		XSync(fDisplay, False);
+	}
+
+	// Drags the files onto the screen point and lets go there, as a file
+	// manager does: XdndEnter offering text/uri-list, XdndPosition, then
+	// XdndDrop once the target accepts, serving the list through the
+	// XdndSelection. The pointer itself is not moved. Returns what went
+	// wrong, or an empty string.
+	std::string DropFiles(const std::vector<std::string>& paths, int x, int y)
+	{
+		if (!fSource) {
+			fSource = XCreateSimpleWindow(fDisplay, fRoot, 0, 0, 1, 1, 0, 0, 0);
+			XSelectInput(fDisplay, fSource, PropertyChangeMask);
+		}
+		Atom uriList = Intern("text/uri-list");
+		Atom selection = Intern("XdndSelection");
+		Atom copy = Intern("XdndActionCopy");
+		const Time now = ServerTime();
+		XSetSelectionOwner(fDisplay, selection, fSource, now);
+
+		long version = 0;
+		Window target = AwareWindowAt(x, y, &version);
+		if (!target)
+			return "no XdndAware window at the point";
+		version = std::min(version, 5L);
+
+		std::string list;
+		for (const std::string& path : paths)
+			list += "file://" + Encode(path) + "\r\n";
+
+		Send(target, "XdndEnter", {long(fSource), version << 24, long(uriList), 0, 0});
+		Send(target, "XdndPosition", {long(fSource), 0, (long(x) << 16) | long(y), long(now),
+			long(copy)});
+		XEvent event;
+		if (!WaitClientMessage("XdndStatus", &event))
+			return "no XdndStatus";
+		if (!(event.xclient.data.l[1] & 1)) {
+			Send(target, "XdndLeave", {long(fSource), 0, 0, 0, 0});
+			return "the target refused the drop";
+		}
+		Send(target, "XdndDrop", {long(fSource), 0, long(now), 0, 0});
+		if (!WaitClientMessage("XdndFinished", &event, &list))
+			return "no XdndFinished";
+		return std::string();
+	}
+
+private:
+	Window Find(Window window, const char* title)
+	{
+		char* name = nullptr;
+		if (XFetchName(fDisplay, window, &name) && name) {
+			bool match = strcmp(name, title) == 0;
+			XFree(name);
+			if (match)
+				return window;
+		}
+		Window root, parent, *children = nullptr;
+		unsigned int count = 0;
+		Window found = 0;
+		if (XQueryTree(fDisplay, window, &root, &parent, &children, &count)) {
+			for (unsigned int i = 0; i < count && !found; i++)
+				found = Find(children[i], title);
+			if (children)
+				XFree(children);
+		}
+		return found;
+	}
+
+	Window AwareWindowAt(int x, int y, long* version)
+	{
+		Atom aware = Intern("XdndAware");
+		Window window = fRoot;
+		for (int depth = 0; depth < 16; depth++) {
+			int wx, wy;
+			Window child = 0;
+			if (!XTranslateCoordinates(fDisplay, fRoot, window, x, y, &wx, &wy, &child)
+				|| !child)
+				return 0;
+			window = child;
+			Atom type;
+			int format;
+			unsigned long count, after;
+			unsigned char* data = nullptr;
+			if (XGetWindowProperty(fDisplay, window, aware, 0, 1, False, AnyPropertyType, &type,
+					&format, &count, &after, &data) == Success && data && count == 1) {
+				*version = long(*reinterpret_cast<unsigned long*>(data));
+				XFree(data);
+				return window;
+			}
+			if (data)
+				XFree(data);
+		}
+		return 0;
+	}
+
+	Time ServerTime()
+	{
+		// A zero-length append gives a PropertyNotify with the server's time.
+		Atom stamp = Intern("CADRELLE_TEST_TIME");
+		XChangeProperty(fDisplay, fSource, stamp, XA_STRING, 8, PropModeAppend, nullptr, 0);
+		XEvent event;
+		XWindowEvent(fDisplay, fSource, PropertyChangeMask, &event);
+		return event.xproperty.time;
+	}
+
+	void Send(Window target, const char* type, std::initializer_list<long> data)
+	{
+		XEvent event;
+		memset(&event, 0, sizeof event);
+		event.xclient.type = ClientMessage;
+		event.xclient.window = target;
+		event.xclient.message_type = Intern(type);
+		event.xclient.format = 32;
+		int i = 0;
+		for (long value : data)
+			event.xclient.data.l[i++] = value;
+		XSendEvent(fDisplay, target, False, NoEventMask, &event);
+		XFlush(fDisplay);
+	}
+
+	// Waits for a client message of that type to the source window, serving
+	// selection requests for the list meanwhile.
+	bool WaitClientMessage(const char* type, XEvent* event, const std::string* list = nullptr)
+	{
+		Atom wanted = Intern(type);
+		const auto deadline = Clock::now() + std::chrono::seconds(10);
+		while (Clock::now() < deadline) {
+			if (!XPending(fDisplay)) {
+				pollfd p = {ConnectionNumber(fDisplay), POLLIN, 0};
+				poll(&p, 1, 100);
+				continue;
+			}
+			XNextEvent(fDisplay, event);
+			if (event->type == ClientMessage && event->xclient.message_type == wanted)
+				return true;
+			if (event->type == SelectionRequest && list)
+				Serve(event->xselectionrequest, *list);
+		}
+		return false;
+	}
+
+	void Serve(const XSelectionRequestEvent& request, const std::string& list)
+	{
+		XEvent reply;
+		memset(&reply, 0, sizeof reply);
+		reply.xselection.type = SelectionNotify;
+		reply.xselection.requestor = request.requestor;
+		reply.xselection.selection = request.selection;
+		reply.xselection.target = request.target;
+		reply.xselection.time = request.time;
+		reply.xselection.property = None;
+		if (request.target == Intern("text/uri-list") && request.property != None) {
+			XChangeProperty(fDisplay, request.requestor, request.property, request.target, 8,
+				PropModeReplace, reinterpret_cast<const unsigned char*>(list.data()),
+				int(list.size()));
+			reply.xselection.property = request.property;
+		}
+		XSendEvent(fDisplay, request.requestor, False, NoEventMask, &reply);
+		XFlush(fDisplay);
+	}
+
+	// A path as a file URI's path: unreserved characters and '/' kept.
+	static std::string Encode(const std::string& path)
+	{
+		std::string out;
+		for (unsigned char c : path) {
+			if (isalnum(c) || strchr("/-._~", c)) {
+				out += char(c);
+			} else {
+				char escaped[4];
+				snprintf(escaped, sizeof escaped, "%%%02X", c);
+				out += escaped;
+			}
+		}
+		return out;
+	}
+
+	Display* fDisplay = nullptr;
+	Window fRoot = 0;
+	Window fSource = 0;
+};
+
+} // namespace xvfb
