@@ -13,6 +13,10 @@ class TextBuffer {
 public:
 	explicit TextBuffer(bool singleLine = true) : fSingleLine(singleLine) {}
 
+	// A one-line buffer takes no line breaks from the user.
+	void SetSingleLine(bool singleLine) { fSingleLine = singleLine; }
+	bool IsSingleLine() const { return fSingleLine; }
+
 	const char* Text() const { return fText.String(); }
 	int32 Length() const { return fText.Length(); }
 	const BString& String() const { return fText; }
