@@ -1,0 +1,43 @@
+#pragma once
+// Something that sends a message of its own to a target when the user acts
+// on it: a control, a menu item. The invoker owns its message and sends a
+// copy of it each time.
+
+#include "Messenger.h"
+#include "SupportDefs.h"
+
+class BHandler;
+class BLooper;
+class BMessage;
+
+class BInvoker {
+public:
+	BInvoker();
+	// Takes ownership of message (may be null).
+	BInvoker(BMessage* message, const BHandler* handler, const BLooper* looper = nullptr);
+	virtual ~BInvoker();
+
+	BInvoker(const BInvoker&) = delete;
+	BInvoker& operator=(const BInvoker&) = delete;
+
+	// Replaces (and deletes) the message; null leaves the invoker silent.
+	virtual status_t SetMessage(BMessage* message);
+	BMessage* Message() const { return fMessage; }
+	uint32 Command() const;
+
+	// The target: a handler (in its looper), or a looper's preferred handler
+	// when handler is null.
+	virtual status_t SetTarget(const BHandler* handler, const BLooper* looper = nullptr);
+	virtual status_t SetTarget(BMessenger messenger);
+	bool IsTargetLocal() const { return true; }
+	BHandler* Target(BLooper** looper = nullptr) const;
+	BMessenger Messenger() const { return fMessenger; }
+
+	// Sends a copy of message, or of the invoker's own message when null.
+	// B_BAD_VALUE when there is nothing to send.
+	virtual status_t Invoke(BMessage* message = nullptr);
+
+private:
+	BMessage* fMessage = nullptr;
+	BMessenger fMessenger;
+};

@@ -1,0 +1,45 @@
+#include "TextInput.h"
+
+#include "InterfaceDefs.h"
+#include "TextControl.h"
+
+TextInput::TextInput(BRect frame, const char* name, BTextControl* owner)
+	: BTextView(frame, name, frame.OffsetToCopy(0, 0).InsetByCopy(2, 0),
+		  B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE),
+	  fOwner(owner)
+{
+}
+
+void TextInput::TextChanged()
+{
+	fChanged = true;
+}
+
+void TextInput::KeyDown(const char* bytes, int32 numBytes)
+{
+	if (numBytes == 1 && bytes[0] == B_ENTER) {
+		fOwner->Commit();
+		SelectAll();
+		return;
+	}
+	BTextView::KeyDown(bytes, numBytes);
+}
+
+void TextInput::MakeFocus(bool focus)
+{
+	if (focus == IsFocus())
+		return;
+	BTextView::MakeFocus(focus);
+	if (focus) {
+		// Coming in by the keyboard selects everything, ready to retype.
+		SelectAll();
+	} else if (fChanged) {
+		fOwner->Commit();
+	}
+	fOwner->Invalidate();
+}
+
+void TextInput::MouseDown(BPoint where)
+{
+	BTextView::MouseDown(where);
+}

@@ -1,0 +1,119 @@
+#include <atomic>
+
+#include "Alert.h"
+#include "Button.h"
+#include "ControlsTestSupport.h"
+#include "InterfaceDefs.h"
+#include "Screen.h"
+#include "TextView.h"
+
+namespace {
+
+constexpr uint32 kShowAlert = four_char_code("shal");
+constexpr uint32 kAfter = four_char_code("aftr");
+constexpr uint32 kButton = four_char_code("bttn");
+
+} // namespace
+
+TEST_F(ControlsTest, AlertBlocksItsCallerUntilOkAndDeletesItself)
+{
+	std::atomic<int32> result{-2};
+	std::atomic<bool> blocked{false};
+	RecordingWindow* window = Open(BRect(100, 100, 399, 299), [&](BView* panel) {
+		panel->AddChild(new BButton(BRect(10, 10, 120, 40), "button", "Press", new BMessage(kButton)));
+	});
+	window->SetHook([&](BMessage* message) {
+		if (message->what == kShowAlert) {
+			blocked = true;
+			BAlert* alert = new BAlert("", "Please select valid movie", "OK", nullptr, nullptr,
+				B_WIDTH_AS_USUAL, B_INFO_ALERT);
+			result = alert->Go();
+			blocked = false;
+			window->PostMessage(kAfter);
+		}
+	});
+	auto* button = Find<BButton>(window, "button");
+	size_t windows = HeadlessScreen::Windows().size();
+	window->PostMessage(kShowAlert);
+	// The window's thread now waits in Go; WaitIdle cannot be used while a
+	// looper is busy, so wait for the alert's window to show.
+	int32 alert = 0;
+	for (int i = 0; i < 400 && alert == 0; i++) {
+		snooze(10000);
+		std::vector<int32> shown = HeadlessScreen::Windows();
+		if (shown.size() == windows + 1)
+			alert = shown.front();
+	}
+	ASSERT_NE(alert, 0);
+	snooze(100000);
+	EXPECT_TRUE(blocked);
+
+	// Centred over the screen.
+	int32 sw;
+	int32 sh;
+	HeadlessScreen::GetScreenSize(&sw, &sh);
+	std::vector<uint32> pixels;
+	int32 aw = 0;
+	int32 ah = 0;
+	ASSERT_TRUE(HeadlessScreen::ReadPixels(alert, &pixels, &aw, &ah));
+	HeadlessScreen::SaveWindowPNG(alert, "alert.png");
+	HeadlessScreen::SaveScreenPNG("alert_screen.png");
+
+	// A click into the blocked window does nothing, now or later.
+	HeadlessScreen::Click(ScreenPoint(button, BPoint(20, 15)));
+	snooze(200000);
+	EXPECT_TRUE(blocked);
+	EXPECT_EQ(window->Count(kButton), 0);
+
+	// Enter presses the default (and only) button.
+	HeadlessScreen::TypeKey("\n");
+	for (int i = 0; i < 400 && blocked; i++)
+		snooze(10000);
+	EXPECT_FALSE(blocked);
+	Idle();
+	EXPECT_EQ(result, 0);
+	EXPECT_EQ(window->Count(kAfter), 1);
+	EXPECT_EQ(window->Count(kButton), 0);
+	EXPECT_EQ(HeadlessScreen::Windows().size(), windows);
+	EXPECT_GT(aw, 200);
+	EXPECT_GT(ah, 50);
+
+	// The window carries on.
+	ClickCenter(button);
+	EXPECT_EQ(window->Count(kButton), 1);
+}
+
+TEST_F(ControlsTest, AlertGoReturnsThePressedButton)
+{
+	for (int32 which = 0; which < 3; which++) {
+		std::atomic<int32> result{-2};
+		std::atomic<BAlert*> made{nullptr};
+		size_t windows = HeadlessScreen::Windows().size();
+		std::thread runner([&] {
+			BAlert* alert = new BAlert("", "Replace the file?", "Cancel", "Skip", "Replace");
+			made = alert;
+			result = alert->Go();
+		});
+		for (int i = 0; i < 400 && HeadlessScreen::Windows().size() == windows; i++)
+			snooze(10000);
+		ASSERT_EQ(HeadlessScreen::Windows().size(), windows + 1);
+		Idle();
+		BAlert* alert = made;
+		alert->Lock();
+		BButton* button = alert->ButtonAt(which);
+		EXPECT_EQ(alert->CountButtons(), 3);
+		EXPECT_EQ(button->IsDefault(), which == 2);
+		BRect frame = button->Bounds();
+		BPoint center = button->ConvertToScreen(
+			BPoint((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2));
+		alert->Unlock();
+		if (which == 2)
+			HeadlessScreen::TypeKey("\n");
+		else
+			HeadlessScreen::Click(center);
+		runner.join();
+		EXPECT_EQ(result, which);
+		Idle();
+		EXPECT_EQ(HeadlessScreen::Windows().size(), windows);
+	}
+}
