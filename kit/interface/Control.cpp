@@ -30,7 +30,9 @@ void BControl::WindowActivated(bool active)
 
 void BControl::MakeFocus(bool focus)
 {
-	if (focus == IsFocus())
+	// The window takes the focus away before it tells the view, so losing
+	// it is never skipped.
+	if (focus && IsFocus())
 		return;
 	BView::MakeFocus(focus);
 	Invalidate();

@@ -536,7 +536,9 @@ void BListView::KeyDown(const char* bytes, int32 numBytes)
 
 void BListView::MakeFocus(bool focus)
 {
-	if (focus == IsFocus())
+	// The window takes the focus away before it tells the view, so losing
+	// it is never skipped.
+	if (focus && IsFocus())
 		return;
 	BView::MakeFocus(focus);
 	// The scroll view around the list shows the focus in its border.

@@ -219,7 +219,9 @@ void BMenuField::KeyDown(const char* bytes, int32 numBytes)
 
 void BMenuField::MakeFocus(bool focus)
 {
-	if (focus == IsFocus())
+	// The window takes the focus away before it tells the view, so losing
+	// it is never skipped.
+	if (focus && IsFocus())
 		return;
 	BView::MakeFocus(focus);
 	Invalidate();

@@ -27,10 +27,14 @@ void TextInput::KeyDown(const char* bytes, int32 numBytes)
 
 void TextInput::MakeFocus(bool focus)
 {
-	if (focus == IsFocus())
-		return;
+	// The window moves its focus before it tells the view that lost it, so
+	// the view keeps its own record of having had it.
+	bool had = fFocused;
 	BTextView::MakeFocus(focus);
-	if (focus) {
+	fFocused = IsFocus();
+	if (fFocused == had)
+		return;
+	if (fFocused) {
 		// Coming in by the keyboard selects everything, ready to retype.
 		SelectAll();
 	} else if (fChanged) {

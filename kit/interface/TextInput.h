@@ -24,4 +24,5 @@ protected:
 private:
 	BTextControl* fOwner;
 	bool fChanged = false;
+	bool fFocused = false;
 };

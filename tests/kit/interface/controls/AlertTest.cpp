@@ -34,6 +34,8 @@ TEST_F(ControlsTest, AlertBlocksItsCallerUntilOkAndDeletesItself)
 	});
 	auto* button = Find<BButton>(window, "button");
 	size_t windows = HeadlessScreen::Windows().size();
+	// The blocked window stays locked by its own thread: find the point first.
+	BPoint pressAt = ScreenPoint(button, BPoint(20, 15));
 	window->PostMessage(kShowAlert);
 	// The window's thread now waits in Go; WaitIdle cannot be used while a
 	// looper is busy, so wait for the alert's window to show.
@@ -60,7 +62,7 @@ TEST_F(ControlsTest, AlertBlocksItsCallerUntilOkAndDeletesItself)
 	HeadlessScreen::SaveScreenPNG("alert_screen.png");
 
 	// A click into the blocked window does nothing, now or later.
-	HeadlessScreen::Click(ScreenPoint(button, BPoint(20, 15)));
+	HeadlessScreen::Click(pressAt);
 	snooze(200000);
 	EXPECT_TRUE(blocked);
 	EXPECT_EQ(window->Count(kButton), 0);

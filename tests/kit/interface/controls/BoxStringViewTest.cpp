@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "Bitmap.h"
 #include "Box.h"
 #include "ControlsTestSupport.h"

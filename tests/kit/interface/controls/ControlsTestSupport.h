@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -72,7 +74,7 @@ private:
 };
 
 class ControlsTest : public ::testing::Test {
-protected:
+public:
 	static void SetUpTestSuite()
 	{
 		static bool ready = false;

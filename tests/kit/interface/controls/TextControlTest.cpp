@@ -34,7 +34,9 @@ TEST_F(ControlsTest, DigitFieldRefusesAllButDigitsAndKeepsEditingKeys)
 {
 	RecordingWindow* window = Open(BRect(100, 100, 399, 199), BuildFields);
 	auto* digits = Find<BTextControl>(window, "digits");
-	Click(digits->TextView(), BPoint(200, 5)); // caret after the "1"
+	// Past the end of the "1": the caret goes after it.
+	BRect field = Locked(digits, [&] { return digits->TextView()->Bounds(); });
+	Click(digits->TextView(), BPoint(field.right - 2, 5));
 
 	struct Step {
 		const char* bytes;
