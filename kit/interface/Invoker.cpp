@@ -35,19 +35,41 @@ uint32 BInvoker::Command() const
 status_t BInvoker::SetTarget(const BHandler* handler, const BLooper* looper)
 {
 	status_t status = B_OK;
+	fPendingHandler = nullptr;
 	fMessenger = BMessenger(handler, looper, &status);
+	// Views are given their targets while they are built, before their
+	// window exists.
+	if (status == B_BAD_HANDLER && looper == nullptr && handler->Looper() == nullptr) {
+		fPendingHandler = handler;
+		return B_OK;
+	}
 	return status;
 }
 
 status_t BInvoker::SetTarget(BMessenger messenger)
 {
+	fPendingHandler = nullptr;
 	fMessenger = messenger;
 	return B_OK;
 }
 
+BMessenger BInvoker::Messenger() const
+{
+	if (fPendingHandler != nullptr && fPendingHandler->Looper() != nullptr) {
+		fMessenger = BMessenger(fPendingHandler);
+		fPendingHandler = nullptr;
+	}
+	return fMessenger;
+}
+
 BHandler* BInvoker::Target(BLooper** looper) const
 {
-	return fMessenger.Target(looper);
+	if (fPendingHandler != nullptr && fPendingHandler->Looper() == nullptr) {
+		if (looper != nullptr)
+			*looper = nullptr;
+		return const_cast<BHandler*>(fPendingHandler);
+	}
+	return Messenger().Target(looper);
 }
 
 status_t BInvoker::Invoke(BMessage* message)
@@ -56,5 +78,5 @@ status_t BInvoker::Invoke(BMessage* message)
 		message = fMessage;
 	if (message == nullptr)
 		return B_BAD_VALUE;
-	return fMessenger.SendMessage(message);
+	return Messenger().SendMessage(message);
 }

@@ -26,12 +26,14 @@ public:
 	uint32 Command() const;
 
 	// The target: a handler (in its looper), or a looper's preferred handler
-	// when handler is null.
+	// when handler is null. A handler that is in no looper yet (a view not
+	// yet in a window) is taken, and addressed once it is in one; it must
+	// outlive the invoker until then.
 	virtual status_t SetTarget(const BHandler* handler, const BLooper* looper = nullptr);
 	virtual status_t SetTarget(BMessenger messenger);
 	bool IsTargetLocal() const { return true; }
 	BHandler* Target(BLooper** looper = nullptr) const;
-	BMessenger Messenger() const { return fMessenger; }
+	BMessenger Messenger() const;
 
 	// Sends a copy of message, or of the invoker's own message when null.
 	// B_BAD_VALUE when there is nothing to send.
@@ -39,5 +41,7 @@ public:
 
 private:
 	BMessage* fMessage = nullptr;
-	BMessenger fMessenger;
+	mutable BMessenger fMessenger;
+	// Set while the target handler has no looper.
+	mutable const BHandler* fPendingHandler = nullptr;
 };

@@ -30,7 +30,7 @@ TEST_F(ControlsTest, StringViewCutsOnScreenButKeepsTheWholeText)
 	}
 	EXPECT_TRUE(inkAtEdge);
 	for (int32 y = 0; y <= 15; y++)
-		EXPECT_EQ(Pixel(line, BPoint(146, float(y))), Rgb(ControlLook::kPanel));
+		EXPECT_EQ(Pixel(line, BPoint(145, float(y))), Rgb(ControlLook::kPanel));
 	Save(window, "string_view_cut");
 }
 

@@ -126,9 +126,13 @@ TEST_F(ControlsTest, ListSingleSelectionKeepsOneRow)
 		list = BuildList(panel, B_SINGLE_SELECTION_LIST, 10);
 	});
 	Click(list, RowPoint(list, 1), 0);
+	EXPECT_EQ(list->changes, 1);
 	Click(list, RowPoint(list, 4), B_SHIFT_KEY);
-	Click(list, RowPoint(list, 6), B_CONTROL_KEY);
+	EXPECT_EQ(list->changes, 2);
+	Click(list, RowPoint(list, 5), B_CONTROL_KEY); // the last row in view
+	EXPECT_EQ(list->changes, 3);
 	Locked(list, [&] { list->Select(8, true); return 0; });
+	EXPECT_EQ(list->changes, 4);
 	Key("\x1f", B_SHIFT_KEY);
 	EXPECT_EQ(Selection(list), (std::vector<int32>{9}));
 	EXPECT_EQ(list->changes, 5);
@@ -173,7 +177,9 @@ TEST_F(ControlsTest, ListKeepsTheSelectionInViewAndDrawsOnlyRows)
 	});
 	// The wheel scrolls towards the start.
 	float before = Locked(list, [&] { return list->Bounds().top; });
-	HeadlessScreen::MovePointer(ScreenPoint(list, BPoint(50, 50)));
+	// (The list is scrolled: its visible part starts at its bounds' top.)
+	BPoint inside = Locked(list, [&] { return list->Bounds().LeftTop() + BPoint(50, 50); });
+	HeadlessScreen::MovePointer(ScreenPoint(list, inside));
 	HeadlessScreen::Wheel(0, -2);
 	Idle();
 	float after = Locked(list, [&] { return list->Bounds().top; });
