@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "HeadlessScreen.h"
+#include "InterfaceDefs.h"
 #include "ListView.h"
+#include "ScrollBar.h"
 #include "ScrollView.h"
 #include "String.h"
 #include "StringItem.h"

@@ -1,13 +1,16 @@
 #include "Clipboard.h"
 
+#include <mutex>
+#include <string>
+
+#include "DisplayServer.h"
+
 namespace {
 
 struct ClipboardState {
 	std::mutex lock;
 	std::string text;
 	bool hasText = false;
-	BClipboard::read_hook read = nullptr;
-	BClipboard::write_hook write = nullptr;
 };
 
 ClipboardState& State()
@@ -23,41 +26,27 @@ status_t BClipboard::SetText(const char* text)
 	if (text == nullptr)
 		return B_BAD_VALUE;
 	ClipboardState& state = State();
-	BClipboard::write_hook write;
 	{
 		std::lock_guard<std::mutex> lock(state.lock);
 		state.text = text;
 		state.hasText = true;
-		write = state.write;
 	}
-	if (write != nullptr)
-		write(text);
+	DisplayServer::Default()->SetClipboardText(text);
 	return B_OK;
 }
 
 status_t BClipboard::GetText(BString* text)
 {
-	ClipboardState& state = State();
-	BClipboard::read_hook read;
-	{
-		std::lock_guard<std::mutex> lock(state.lock);
-		read = state.read;
-	}
+	// What another program copied since counts first.
 	std::string desktop;
-	if (read != nullptr && read(&desktop)) {
+	if (DisplayServer::Default()->GetClipboardText(&desktop)) {
 		text->SetTo(desktop.c_str());
 		return B_OK;
 	}
+	ClipboardState& state = State();
 	std::lock_guard<std::mutex> lock(state.lock);
 	if (!state.hasText)
 		return B_NAME_NOT_FOUND;
 	text->SetTo(state.text.c_str());
 	return B_OK;
-}
-
-void BClipboard::SetDesktopHooks(read_hook read, write_hook write)
-{
-	std::lock_guard<std::mutex> lock(State().lock);
-	State().read = read;
-	State().write = write;
 }

@@ -40,6 +40,11 @@ struct BackendOps {
 	void (*pump)(bigtime_t timeout);                                 // optional
 	// Ends a pump's wait early. Any thread.
 	void (*wake)();                                                  // optional
+
+	// The desktop's clipboard text. get gives false when the clipboard holds
+	// no text.
+	bool (*get_clipboard_text)(std::string* text);                   // optional
+	void (*set_clipboard_text)(const std::string& text);             // optional
 };
 
 // The backends compiled in.

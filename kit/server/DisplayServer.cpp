@@ -227,6 +227,58 @@ void DisplayServer::RunOnServerThread(std::function<void()> work)
 	Enqueue(std::move(work));
 }
 
+namespace {
+
+// What a thread waiting for the server's answer shares with the work queued
+// for it; shared, so that a waiter that gave up leaves nothing dangling.
+struct ClipboardCall {
+	std::mutex lock;
+	std::condition_variable done;
+	bool finished = false;
+	bool result = false;
+	std::string text;
+};
+
+constexpr auto kClipboardWait = std::chrono::seconds(2);
+
+} // namespace
+
+bool DisplayServer::GetClipboardText(std::string* text)
+{
+	auto call = std::make_shared<ClipboardCall>();
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		if (!fRunning || !fOps || !fOps->get_clipboard_text)
+			return false;
+		if (std::this_thread::get_id() == fThread.get_id())
+			return fOps->get_clipboard_text(text);
+		Enqueue([this, call] {
+			std::string got;
+			bool result = fOps->get_clipboard_text(&got);
+			std::lock_guard<std::mutex> lock(call->lock);
+			call->result = result;
+			call->text = std::move(got);
+			call->finished = true;
+			call->done.notify_all();
+		});
+	}
+	std::unique_lock<std::mutex> lock(call->lock);
+	if (!call->done.wait_for(lock, kClipboardWait, [&] { return call->finished; }))
+		return false;
+	if (call->result)
+		*text = call->text;
+	return call->result;
+}
+
+bool DisplayServer::SetClipboardText(const std::string& text)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	if (!fRunning || !fOps || !fOps->set_clipboard_text)
+		return false;
+	Enqueue([this, text] { fOps->set_clipboard_text(text); });
+	return true;
+}
+
 DisplayServer::Record* DisplayServer::Find(int32 token)
 {
 	auto it = fWindows.find(token);

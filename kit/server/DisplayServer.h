@@ -84,6 +84,12 @@ public:
 	// Runs work on the server's thread, in order with everything else.
 	void RunOnServerThread(std::function<void()> work);
 
+	// The desktop's clipboard text, through the backend, from any thread.
+	// False when the backend has no clipboard, the server does not run, or
+	// (for Get) the clipboard holds no text.
+	bool GetClipboardText(std::string* text);
+	bool SetClipboardText(const std::string& text);
+
 	// Waits until the server's queue is empty and every looper has handled
 	// everything queued to it, twice in a row with nothing new happening in
 	// between. B_TIMED_OUT when that does not happen within the timeout.

@@ -42,6 +42,8 @@ const BackendOps kHeadlessOps = {
 	nullptr,  // query_pointer
 	nullptr,  // pump
 	nullptr,  // wake
+	nullptr,  // get_clipboard_text
+	nullptr,  // set_clipboard_text
 };
 
 } // namespace

@@ -573,6 +573,23 @@ void sdl_wake()
 	SDL_PushEvent(&e);
 }
 
+bool sdl_get_clipboard_text(std::string* text)
+{
+	if (!SDL_HasClipboardText())
+		return false;
+	char* bytes = SDL_GetClipboardText();
+	if (bytes == nullptr)
+		return false;
+	text->assign(bytes);
+	SDL_free(bytes);
+	return true;
+}
+
+void sdl_set_clipboard_text(const std::string& text)
+{
+	SDL_SetClipboardText(text.c_str());
+}
+
 const BackendOps kSdlOps = {
 	"sdl",
 	sdl_open,
@@ -588,6 +605,8 @@ const BackendOps kSdlOps = {
 	sdl_query_pointer,
 	sdl_pump,
 	sdl_wake,
+	sdl_get_clipboard_text,
+	sdl_set_clipboard_text,
 };
 
 } // namespace
