@@ -20,6 +20,7 @@
 #include <EntryRef.h>
 #include <MovieDecomposer.h>
 
+#include "DiagnosticTrap.h"
 #include "FrameSelection.h"
 #include "FrameWriter.h"
 
@@ -247,13 +248,9 @@ int main(int argc, char** argv)
 	else if (format && !format->extension.empty())
 		suffix = "." + format->extension;
 
-	// The decomposer prints its diagnostics to standard output; they go to
-	// standard error here, so that standard output carries only what was
-	// asked for (the frames themselves, with --raw).
-	fflush(stdout);
-	int outputFd = dup(STDOUT_FILENO);
-	FILE* output = outputFd >= 0 ? fdopen(outputFd, "wb") : nullptr;
-	if (!output || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+	FILE* output = nullptr;
+	DiagnosticTrap diagnostics;
+	if (!diagnostics.Set(&output)) {
 		fprintf(stderr, "%s: cannot set up standard output: %s\n", kName, strerror(errno));
 		return 1;
 	}
@@ -266,17 +263,38 @@ int main(int argc, char** argv)
 	MovieDecomposer decomposer(ref);
 	status_t status = decomposer.InitCheck();
 	if (status != B_OK) {
+		// The reason is in the status; the decomposer's line says it again.
+		diagnostics.TakeLast();
 		fprintf(stderr, "%s: %s: cannot open movie: %s\n", kName, options.movie,
 			status == B_ERROR ? "no video track" : strerror(status));
 		return 1;
 	}
 	int64 count = decomposer.CountFrames();
 
+	// A frame that does not decode, told with what the decomposer said.
+	auto undecodable = [&](int64 frame) {
+		std::string reason = diagnostics.TakeLast();
+		fprintf(stderr, "%s: %s: frame %lld cannot be decoded%s%s\n", kName, options.movie,
+			(long long)frame, reason.empty() ? "" : ": ", reason.c_str());
+		fclose(output);
+		return 1;
+	};
+
 	if (options.info) {
-		BBitmap* first = count > 0 ? decomposer.GetBitmap(0) : nullptr;
-		int32 width = first ? first->PixelWidth() : 0;
-		int32 height = first ? first->PixelHeight() : 0;
-		delete first;
+		// The shown size is that of a decoded frame: the decomposer is the
+		// only way to the movie.
+		int32 width = 0;
+		int32 height = 0;
+		if (count > 0) {
+			BBitmap* first = decomposer.GetBitmap(0);
+			if (!first || !first->IsValid()) {
+				delete first;
+				return undecodable(0);
+			}
+			width = first->PixelWidth();
+			height = first->PixelHeight();
+			delete first;
+		}
 		fprintf(output, "frames %lld\nwidth %d\nheight %d\n", (long long)count, int(width),
 			int(height));
 		return fclose(output) == 0 ? 0 : 1;
@@ -294,10 +312,7 @@ int main(int argc, char** argv)
 		BBitmap* bitmap = decomposer.GetBitmap(frame);
 		if (!bitmap || !bitmap->IsValid()) {
 			delete bitmap;
-			fprintf(stderr, "%s: %s: frame %lld cannot be decoded\n", kName, options.movie,
-				(long long)frame);
-			fclose(output);
-			return 1;
+			return undecodable(frame);
 		}
 		if (options.raw) {
 			status = write_frame_raw(bitmap, output);
