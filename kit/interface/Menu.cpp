@@ -262,6 +262,14 @@ void BMenu::Choose(int32 index)
 		fChooser(index);
 }
 
+bool BMenu::ChooseRow(int32 index)
+{
+	if (!fEnabled || index < 0 || index >= CountItems() || !fItems[size_t(index)]->IsEnabled())
+		return false;
+	Choose(index);
+	return true;
+}
+
 int32 BMenu::NextEnabled(int32 from, int32 step)
 {
 	for (int32 i = from + step; i >= 0 && i < CountItems(); i += step) {

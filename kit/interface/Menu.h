@@ -70,6 +70,10 @@ public:
 	void SetHighlight(int32 index);
 	int32 Highlight() const { return fHighlight; }
 	void SetChooser(std::function<void(int32)> chooser) { fChooser = std::move(chooser); }
+	// The row under a point (the menu's coordinates), -1 for none.
+	int32 RowUnder(BPoint where) { return RowAt(where); }
+	// Chooses the row if it can be chosen; false otherwise.
+	bool ChooseRow(int32 index);
 
 private:
 	friend class BMenuItem;

@@ -8,6 +8,7 @@
 #include "MenuItem.h"
 #include "MenuWindow.h"
 #include "Message.h"
+#include "OS.h"
 #include "Screen.h"
 #include "Window.h"
 
@@ -18,6 +19,17 @@ constexpr float kTextInset = 6;
 constexpr float kMarkerRoom = 16;
 
 } // namespace
+
+// When the input being handled happened, by the server's clock: how long a
+// button was held must not depend on how busy the window was.
+bigtime_t BMenuField::EventTime() const
+{
+	bigtime_t when = 0;
+	if (Window() == nullptr || Window()->CurrentMessage() == nullptr
+		|| Window()->CurrentMessage()->FindInt64("when", &when) != B_OK)
+		return system_time();
+	return when;
+}
 
 BMenuField::BMenuField(BRect frame, const char* name, const char* label, BMenu* menu,
 	uint32 resizingMode, uint32 flags)
@@ -140,11 +152,11 @@ void BMenuField::Draw(BRect)
 		fEnabled ? ControlLook::kText : ControlLook::kDisabledText);
 }
 
-void BMenuField::OpenMenu()
+bool BMenuField::OpenMenu()
 {
 	if (fMenuOpen || !fEnabled || fMenu == nullptr || fMenu->CountItems() == 0
 		|| Window() == nullptr)
-		return;
+		return false;
 
 	// The window's thread owns the copy; the field's menu stays here.
 	BMenu* copy = new BMenu(fMenu->Name(), fMenu->Layout());
@@ -187,7 +199,19 @@ void BMenuField::OpenMenu()
 	fMenuOpen = true;
 	Invalidate();
 	MenuWindow* window = new MenuWindow(frame, copy, marked, BMessenger(this));
+	fMenuWindow = BMessenger(window);
 	window->Show();
+	return true;
+}
+
+void BMenuField::SendTrack(BPoint where, bool released, bigtime_t held)
+{
+	BMessage track(kMenuWindowTrack);
+	track.AddPoint("screen_where", ConvertToScreen(where));
+	track.AddBool("released", released);
+	if (released)
+		track.AddInt64("held", held);
+	fMenuWindow.SendMessage(&track);
 }
 
 void BMenuField::MouseDown(BPoint where)
@@ -196,8 +220,30 @@ void BMenuField::MouseDown(BPoint where)
 		return;
 	if (!IsFocus() && (Flags() & B_NAVIGABLE) != 0)
 		MakeFocus(true);
-	if (BoxFrame().Contains(where) || where.x >= fDivider)
-		OpenMenu();
+	if ((BoxFrame().Contains(where) || where.x >= fDivider) && OpenMenu()) {
+		// The button may stay down and drag to a row: the press follows
+		// the pointer into the menu's window.
+		fTracking = true;
+		fPressedWhen = EventTime();
+		SetMouseEventMask(B_POINTER_EVENTS, 0);
+		SendTrack(where, false);
+	}
+}
+
+void BMenuField::MouseMoved(BPoint where, uint32 transit, const BMessage* dragged)
+{
+	if (fTracking && fMenuOpen)
+		SendTrack(where, false);
+	BView::MouseMoved(where, transit, dragged);
+}
+
+void BMenuField::MouseUp(BPoint where)
+{
+	if (!fTracking)
+		return;
+	fTracking = false;
+	if (fMenuOpen)
+		SendTrack(where, true, EventTime() - fPressedWhen);
 }
 
 void BMenuField::KeyDown(const char* bytes, int32 numBytes)
@@ -240,6 +286,8 @@ void BMenuField::MessageReceived(BMessage* message)
 		return;
 	}
 	fMenuOpen = false;
+	fTracking = false;
+	fMenuWindow = BMessenger();
 	Invalidate();
 	int32 index = -1;
 	message->FindInt32("index", &index);

@@ -5,6 +5,7 @@
 // over the field. Choosing an item marks it (in radio mode) and sends the
 // item's message to its target.
 
+#include "Messenger.h"
 #include "String.h"
 #include "View.h"
 
@@ -35,6 +36,8 @@ public:
 	void AttachedToWindow() override;
 	void Draw(BRect updateRect) override;
 	void MouseDown(BPoint where) override;
+	void MouseMoved(BPoint where, uint32 transit, const BMessage* dragged) override;
+	void MouseUp(BPoint where) override;
 	void KeyDown(const char* bytes, int32 numBytes) override;
 	void MakeFocus(bool focus = true) override;
 	void WindowActivated(bool active) override;
@@ -46,11 +49,16 @@ private:
 	friend class BMenu;
 
 	void MenuChanged();
-	void OpenMenu();
+	bool OpenMenu();
+	bigtime_t EventTime() const;
+	void SendTrack(BPoint where, bool released, bigtime_t held = 0);
 
 	BMenu* fMenu;
 	BString fLabel;
 	float fDivider = 0;
 	bool fEnabled = true;
 	bool fMenuOpen = false;
+	BMessenger fMenuWindow;
+	bool fTracking = false;
+	bigtime_t fPressedWhen = 0;
 };

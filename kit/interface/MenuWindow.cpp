@@ -2,7 +2,16 @@
 
 #include "Menu.h"
 #include "AppDefs.h"
+#include "InterfaceDefs.h"
 #include "Message.h"
+
+namespace {
+
+// Holding the button this long and releasing on the first row still
+// chooses it.
+constexpr bigtime_t kHoldToChoose = 400000;
+
+} // namespace
 
 MenuWindow::MenuWindow(BRect frame, BMenu* copy, int32 highlight, BMessenger field)
 	: BWindow(frame, "menu", B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL,
@@ -25,6 +34,37 @@ void MenuWindow::WindowActivated(bool active)
 	BWindow::WindowActivated(active);
 	if (!active)
 		Close(-1);
+}
+
+void MenuWindow::MessageReceived(BMessage* message)
+{
+	if (message->what == kMenuWindowTrack) {
+		BPoint where;
+		bool released = false;
+		if (message->FindPoint("screen_where", &where) == B_OK) {
+			message->FindBool("released", &released);
+			bigtime_t held = 0;
+			message->FindInt64("held", &held);
+			Track(where, released, held);
+		}
+		return;
+	}
+	BWindow::MessageReceived(message);
+}
+
+void MenuWindow::Track(BPoint screenWhere, bool released, bigtime_t held)
+{
+	if (fClosed)
+		return;
+	int32 row = fMenu->RowUnder(fMenu->ConvertFromScreen(screenWhere));
+	if (fStartRow == -2)
+		fStartRow = row;
+	else if (row != fStartRow)
+		fMoved = true;
+	if (row >= 0 || fMoved)
+		fMenu->SetHighlight(row);
+	if (released && row >= 0 && (fMoved || held >= kHoldToChoose))
+		fMenu->ChooseRow(row);
 }
 
 void MenuWindow::Close(int32 index)

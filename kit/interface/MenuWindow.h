@@ -13,6 +13,10 @@ class BMenu;
 enum : uint32 {
 	// To the field: "index" (int32), the row chosen, or -1.
 	kMenuWindowClosed = four_char_code("mwcl"),
+	// To the menu window: the button that opened the menu is still held
+	// (or just released) at "screen_where" (point); "released" (bool);
+	// on release, "held" (int64): microseconds from press to release.
+	kMenuWindowTrack = four_char_code("mwtr"),
 };
 
 class MenuWindow : public BWindow {
@@ -22,11 +26,18 @@ public:
 	MenuWindow(BRect frame, BMenu* copy, int32 highlight, BMessenger field);
 
 	void WindowActivated(bool active) override;
+	void MessageReceived(BMessage* message) override;
 
 private:
 	void Close(int32 index);
+	void Track(BPoint screenWhere, bool released, bigtime_t held);
 
 	BMenu* fMenu;
 	BMessenger fField;
 	bool fClosed = false;
+	// The press that opened the menu: a release on another row than the
+	// one it started on, or after holding, chooses; a quick click leaves
+	// the menu open for a second click.
+	int32 fStartRow = -2;
+	bool fMoved = false;
 };

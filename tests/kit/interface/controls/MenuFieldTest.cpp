@@ -115,6 +115,45 @@ TEST_F(ControlsTest, MenuFieldOpensAMenuWindowAndChoosesByMouse)
 	EXPECT_STREQ(Locked(field, [&] { return field->FieldText(); }), "TGA image");
 }
 
+TEST_F(ControlsTest, MenuFieldPressDragRelease)
+{
+	Target* target = nullptr;
+	BMenuField* field = nullptr;
+	Open(BRect(100, 100, 399, 299), [&](BView* panel) {
+		target = new Target(BRect(10, 10, 204, 38));
+		field = new BMenuField(target->Bounds(), "MenuField", "Format", MakeMenu(target, 3));
+		target->AddChild(field);
+		panel->AddChild(target);
+	});
+	size_t windows = HeadlessScreen::Windows().size();
+	BRect box = Locked(field, [&] { return field->ConvertToScreen(field->BoxFrame()); });
+	BPoint press(box.left + 10, std::floor((box.top + box.bottom) / 2));
+	float row = box.Height() + 1;
+
+	// A quick click on the field leaves the menu open, nothing chosen.
+	HeadlessScreen::Click(press);
+	Idle();
+	ASSERT_EQ(HeadlessScreen::Windows().size(), windows + 1);
+	EXPECT_TRUE(target->chosen.empty());
+	HeadlessScreen::TypeKey("\x1b");
+	Idle();
+	ASSERT_EQ(HeadlessScreen::Windows().size(), windows);
+
+	// Pressed on the field, dragged down two rows and released: chosen.
+	HeadlessScreen::MovePointer(press);
+	HeadlessScreen::PressButtons();
+	Idle();
+	ASSERT_EQ(HeadlessScreen::Windows().size(), windows + 1);
+	HeadlessScreen::MovePointer(press + BPoint(0, row - 2));
+	HeadlessScreen::MovePointer(press + BPoint(0, 2 * (row - 2)));
+	Idle();
+	HeadlessScreen::ReleaseButtons();
+	Idle();
+	EXPECT_EQ(HeadlessScreen::Windows().size(), windows);
+	EXPECT_EQ(target->chosen, (std::vector<int32>{2}));
+	EXPECT_STREQ(Locked(field, [&] { return field->FieldText(); }), "TGA image");
+}
+
 TEST_F(ControlsTest, MenuFieldByKeyboard)
 {
 	Target* target = nullptr;
