@@ -20,6 +20,9 @@ struct SdlWindow {
 	SDL_Window* window = nullptr;
 	Uint32 id = 0;
 	unsigned long x11Window = 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+	Display* x11Display = nullptr;
+#endif
 	// A size or position the server asked for: the window manager's echo
 	// of it is not the user's doing.
 	int expectedWidth = -1;
@@ -207,6 +210,7 @@ status_t sdl_create_window(ServerWindow* window)
 	if (SDL_GetWindowWMInfo(sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
 #if defined(SDL_VIDEO_DRIVER_X11)
 		record->x11Window = info.info.x11.window;
+		record->x11Display = info.info.x11.display;
 		if (!sXdndPosition)
 			sXdndPosition = XInternAtom(info.info.x11.display, "XdndPosition", False);
 #endif
@@ -256,7 +260,28 @@ void sdl_set_visible(ServerWindow* window, bool activate)
 		return;
 	if (window->visible) {
 		SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, activate ? "0" : "1");
+#if defined(SDL_VIDEO_DRIVER_X11)
+		// Without a window manager SDL gives every window it maps the
+		// keyboard focus; a window that never takes it (a tooltip) hands
+		// it back at once, or the keys would go to it and be lost.
+		Window focusBefore = None;
+		int revertTo = RevertToParent;
+		const bool keepFocus = window->NeverFocused() && record->x11Display;
+		if (keepFocus)
+			XGetInputFocus(record->x11Display, &focusBefore, &revertTo);
+#endif
 		SDL_ShowWindow(record->window);
+#if defined(SDL_VIDEO_DRIVER_X11)
+		if (keepFocus) {
+			Window focusNow = None;
+			int revertNow = RevertToParent;
+			XGetInputFocus(record->x11Display, &focusNow, &revertNow);
+			if (focusNow == record->x11Window && focusBefore != focusNow) {
+				XSetInputFocus(record->x11Display, focusBefore, revertTo, CurrentTime);
+				XFlush(record->x11Display);
+			}
+		}
+#endif
 		// Some window managers place a window where they like when it is
 		// mapped; the window asked for its own place.
 		SDL_SetWindowPosition(record->window, int(window->frame.left), int(window->frame.top));

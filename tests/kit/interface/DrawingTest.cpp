@@ -186,6 +186,7 @@ TEST_F(DrawingTest, TextSitsOnItsBaselineAndMovesThePen)
 		v->DrawString("Hxg");
 		penAfter = v->PenLocation();
 	});
+	SaveLook(window);
 	EXPECT_EQ(penAfter, BPoint(20 + width, 100));
 
 	std::vector<BPoint> ink = Ink(window, BRect(0, 0, 299, 249));

@@ -444,3 +444,56 @@ TEST_F(WindowTest, ShowHideNestAndResizeToTakesTheContentSize)
 	Locked(window, [&] { EXPECT_EQ(window->Bounds(), BRect(0, 0, 80, 80)); });
 	EXPECT_EQ(DisplayServer::Default()->Frame(window->ServerToken()), BRect(100, 100, 180, 180));
 }
+
+TEST_F(WindowTest, ModalWindowKeepsInputAndFocusFromTheWindowsBehind)
+{
+	std::vector<std::string> log;
+	BWindow* main = make_window(BRect(10, 10, 300, 300), "Main");
+	auto* view = new RecordingView(BRect(0, 0, 290, 290), "main view", B_FOLLOW_ALL, &log);
+	main->AddChild(view);
+	ShowAndWait(main);
+	BWindow* modal = new BWindow(BRect(400, 100, 600, 200), "Modal", B_MODAL_WINDOW_LOOK,
+		B_MODAL_APP_WINDOW_FEEL, 0);
+	ShowAndWait(modal);
+	EXPECT_TRUE(modal->IsActive());
+
+	// Clicks and keys meant for the window behind do not reach it.
+	HeadlessScreen::Click(BPoint(50, 50));
+	WaitIdle();
+	Type("x");
+	Locked(main, [&] {
+		EXPECT_TRUE(view->downs.empty());
+		EXPECT_EQ(view->keys, "");
+		EXPECT_FALSE(main->IsActive());
+	});
+	main->Activate(true);
+	WaitIdle();
+	EXPECT_TRUE(modal->IsActive());
+	EXPECT_EQ(HeadlessScreen::Windows().front(), modal->ServerToken());
+
+	// Once it is gone, the window behind takes input again.
+	QuitWindow(modal);
+	WaitIdle();
+	HeadlessScreen::Click(BPoint(50, 50));
+	WaitIdle();
+	Locked(main, [&] {
+		EXPECT_EQ(view->downs.size(), 1u);
+		EXPECT_TRUE(main->IsActive());
+	});
+}
+
+TEST_F(WindowTest, AvoidFrontWindowShowsBehindTheFrontOne)
+{
+	BWindow* front = make_window(BRect(10, 10, 300, 300), "Front");
+	ShowAndWait(front);
+	BWindow* behind = make_window(BRect(50, 50, 200, 200), "Behind", B_AVOID_FRONT);
+	ShowAndWait(behind);
+	std::vector<int32> order = HeadlessScreen::Windows();
+	ASSERT_EQ(order.size(), 2u);
+	EXPECT_EQ(order[0], front->ServerToken());
+	EXPECT_EQ(order[1], behind->ServerToken());
+	// Activating it does not bring it forward either.
+	behind->Activate(true);
+	WaitIdle();
+	EXPECT_EQ(HeadlessScreen::Windows()[0], front->ServerToken());
+}

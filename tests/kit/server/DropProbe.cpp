@@ -3,7 +3,13 @@
 // point in its own coordinates and the paths, one line a drop). The inner
 // view passes what it does not handle to the outer one, as views do.
 //
-//	outer (20,30) (1|2) /tmp/a.mov|/tmp/b c.mkv
+//	outer (20,30) /tmp/a.mov|/tmp/b c.mkv
+//
+// Beside it, a tooltip-like window ("tip": no border, floating above all,
+// never focused), made hidden, that shows when the pointer enters the inner
+// view. The outer view has the focus and prints the keys it gets:
+//
+//	outer key a
 
 #include <cstdio>
 #include <string>
@@ -11,6 +17,7 @@
 #include <Application.h>
 #include <Entry.h>
 #include <Message.h>
+#include <Messenger.h>
 #include <Path.h>
 #include <View.h>
 #include <Window.h>
@@ -22,6 +29,27 @@ public:
 	Reporter(BRect frame, const char* name, bool passOn)
 		: BView(frame, name, B_FOLLOW_NONE, B_WILL_DRAW), fPassOn(passOn)
 	{
+	}
+
+	void MouseMoved(BPoint, uint32 transit, const BMessage*) override
+	{
+		if (transit == B_ENTERED_VIEW)
+			sTip.SendMessage('show');
+	}
+
+	// Set before the first window shows, so read without a lock.
+	static BMessenger sTip;
+
+	void AttachedToWindow() override
+	{
+		if (!fPassOn)
+			MakeFocus(true);
+	}
+
+	void KeyDown(const char* bytes, int32 numBytes) override
+	{
+		printf("%s key %s\n", Name(), std::string(bytes, size_t(numBytes)).c_str());
+		fflush(stdout);
 	}
 
 	void MessageReceived(BMessage* message) override
@@ -49,6 +77,27 @@ private:
 	bool fPassOn;
 };
 
+BMessenger Reporter::sTip;
+
+class TipWindow : public BWindow {
+public:
+	TipWindow()
+		: BWindow(BRect(600, 100, 699, 119), "tip", B_NO_BORDER_WINDOW_LOOK,
+			  B_FLOATING_ALL_WINDOW_FEEL, B_NOT_MOVABLE | B_AVOID_FOCUS)
+	{
+	}
+
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what == 'show') {
+			if (IsHidden())
+				Show();
+			return;
+		}
+		BWindow::MessageReceived(message);
+	}
+};
+
 class ProbeWindow : public BWindow {
 public:
 	ProbeWindow()
@@ -64,7 +113,14 @@ public:
 class ProbeApplication : public BApplication {
 public:
 	ProbeApplication() : BApplication("application/x-vnd.cadrelle-drop-probe") {}
-	void ReadyToRun() override { (new ProbeWindow)->Show(); }
+	void ReadyToRun() override
+	{
+		// Hidden, with its thread running, as a tooltip window waits.
+		BWindow* tip = new TipWindow;
+		tip->Run();
+		Reporter::sTip = BMessenger(nullptr, tip);
+		(new ProbeWindow)->Show();
+	}
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -117,4 +118,52 @@ TEST_F(SdlBackendTest, FilesDraggedFromAFileManagerReachTheViewUnderTheDrop)
 	for (const std::string& path : paths)
 		remove(path.c_str());
 	rmdir(dir);
+}
+
+TEST_F(SdlBackendTest, TooltipWindowIsMadeHiddenAndShowsAboveWithoutFrameOrFocus)
+{
+	xvfb::Process probe;
+	ASSERT_TRUE(StartProbe(&probe));
+	fClient->WarpPointer(5, 5);
+	Window window = fClient->WaitForWindow("Drop probe", 20s);
+	ASSERT_NE(window, 0u);
+	Window tip = fClient->WaitForAnyWindow("tip", 20s);
+	ASSERT_NE(tip, 0u);
+	EXPECT_FALSE(fClient->IsMapped(tip)) << "made hidden";
+	Window focus = fClient->Focus();
+
+	// The probe shows its tip when the pointer enters the inner view.
+	fClient->WarpPointer(200 + 30 + 10, 150 + 30 + 10);
+	ASSERT_TRUE(fClient->WaitMapped(tip, true, 20s));
+	EXPECT_TRUE(fClient->IsOverrideRedirect(tip));
+	int x, y, width, height;
+	ASSERT_TRUE(fClient->Geometry(tip, &x, &y, &width, &height));
+	EXPECT_EQ(x, 600);
+	EXPECT_EQ(y, 100);
+	EXPECT_EQ(width, 100);
+	EXPECT_EQ(height, 20);
+	std::vector<Window> order = fClient->Stacking();
+	auto tipAt = std::find(order.begin(), order.end(), tip);
+	auto windowAt = std::find(order.begin(), order.end(), window);
+	ASSERT_NE(tipAt, order.end());
+	ASSERT_NE(windowAt, order.end());
+	EXPECT_GT(tipAt, windowAt) << "above the window";
+	EXPECT_TRUE(fClient->WaitFocus(focus, 5s)) << "showing it kept the focus";
+
+	// What is typed now still reaches the focused view of the window.
+	std::string xdotool = xvfb::find_program("xdotool");
+	if (!xdotool.empty()) {
+		xvfb::Process typing;
+		ASSERT_TRUE(typing.Start({xdotool, "type", "--delay", "20", "ok"},
+			{"DISPLAY=" + sServer->Name()}));
+		EXPECT_EQ(typing.Wait(20s), 0);
+		std::string line;
+		ASSERT_TRUE(probe.ReadLine(&line, 20s));
+		EXPECT_EQ(line, "outer key o");
+		ASSERT_TRUE(probe.ReadLine(&line, 20s));
+		EXPECT_EQ(line, "outer key k");
+	}
+
+	fClient->Close(window);
+	EXPECT_EQ(probe.Wait(20s), 0);
 }

@@ -268,6 +268,78 @@ public:
 		return 0;
 	}
 
+	// The window with that title, shown or not; 0 when none came in time.
+	Window WaitForAnyWindow(const char* title, std::chrono::milliseconds timeout)
+	{
+		const auto deadline = Clock::now() + timeout;
+		while (Clock::now() < deadline) {
+			if (Window found = Find(fRoot, title))
+				return found;
+			std::this_thread::sleep_for(std::chrono::milliseconds(50));
+		}
+		return 0;
+	}
+
+	bool IsMapped(Window window)
+	{
+		XWindowAttributes attributes;
+		return XGetWindowAttributes(fDisplay, window, &attributes)
+			&& attributes.map_state != IsUnmapped;
+	}
+
+	// Waits until the window is mapped (or unmapped).
+	bool WaitMapped(Window window, bool mapped, std::chrono::milliseconds timeout)
+	{
+		const auto deadline = Clock::now() + timeout;
+		while (Clock::now() < deadline) {
+			if (IsMapped(window) == mapped)
+				return true;
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+		}
+		return false;
+	}
+
+	// A window the window manager leaves alone: no frame, no focus.
+	bool IsOverrideRedirect(Window window)
+	{
+		XWindowAttributes attributes;
+		return XGetWindowAttributes(fDisplay, window, &attributes)
+			&& attributes.override_redirect;
+	}
+
+	// The top-level windows, bottom to top.
+	std::vector<Window> Stacking()
+	{
+		std::vector<Window> order;
+		Window root, parent, *children = nullptr;
+		unsigned int count = 0;
+		if (XQueryTree(fDisplay, fRoot, &root, &parent, &children, &count)) {
+			order.assign(children, children + count);
+			if (children)
+				XFree(children);
+		}
+		return order;
+	}
+
+	bool WaitFocus(Window window, std::chrono::milliseconds timeout)
+	{
+		const auto deadline = Clock::now() + timeout;
+		while (Clock::now() < deadline) {
+			if (Focus() == window)
+				return true;
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+		}
+		return false;
+	}
+
+	Window Focus()
+	{
+		Window focus = 0;
+		int revert;
+		XGetInputFocus(fDisplay, &focus, &revert);
+		return focus;
+	}
+
 	std::string Title(Window window)
 	{
 		std::string result;
