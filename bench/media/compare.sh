@@ -25,8 +25,11 @@ gop="-c:v libx264 -preset veryfast -bf 3 -g 250 -keyint_min 250 -sc_threshold 0 
 # The same picture stream at 20 s and 200 s, for memory against length.
 [ -f short.mp4 ] || ff -f lavfi -i testsrc2=size=640x360:rate=25 -t 20 $gop short.mp4
 [ -f long.mp4 ] || ff -f lavfi -i testsrc2=size=640x360:rate=25 -t 200 $gop long.mp4
-# Twenty minutes of Matroska written to a pipe: no cues, no duration.
-[ -f nocues.mkv ] || ff -f lavfi -i testsrc2=size=320x180:rate=25 -t 1200 $gop -f matroska - > nocues.mkv
+# Twenty minutes of Matroska written to a pipe: no cues, no duration. With a
+# sound track, as movies have; the picture is small to keep making it cheap.
+[ -f nocues.mkv ] || ff -f lavfi -i testsrc2=size=320x180:rate=25 \
+	-f lavfi -i sine=frequency=440:sample_rate=48000 -t 1200 -map 0:v -map 1:a $gop \
+	-c:a aac -b:a 96k -f matroska - > nocues.mkv
 
 # best SECONDS_VAR COMMAND...: runs the command RUNS times (output to
 # /dev/null) and leaves the best wall time in seconds in $best, the largest
@@ -66,7 +69,7 @@ ours=$best
 best ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets \
 	-of csv=p=0 nocues.mkv
 theirs=$best
-row "open 20 min Matroska without cues, count (s)" "$ours" "$theirs" "$(ratio "$ours" "$theirs")" "<= 1.0"
+row "open 20 min Matroska, no cues, count (s)" "$ours" "$theirs" "$(ratio "$ours" "$theirs")" "<= 1.0"
 ours_count=$("$split" nocues.mkv --info | sed -n 's/^frames //p')
 theirs_count=$(ffprobe -v error -select_streams v:0 -count_packets \
 	-show_entries stream=nb_read_packets -of csv=p=0 nocues.mkv)

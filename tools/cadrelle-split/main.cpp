@@ -200,7 +200,11 @@ int main(int argc, char** argv)
 	if (parsed != 0)
 		return parsed < 0 ? 0 : parsed;
 
-	std::vector<ImageFormat> formats = image_formats();
+	// Only image output asks the translators: --info and --raw start without
+	// loading them.
+	std::vector<ImageFormat> formats;
+	if (options.listFormats || (!options.raw && !options.info))
+		formats = image_formats();
 	if (options.listFormats) {
 		for (const ImageFormat& format : formats)
 			printf("%s\t%s\n", format.name.c_str(), format.extension.c_str());
