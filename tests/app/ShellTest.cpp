@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -178,4 +179,25 @@ TEST(ShellTest, WithoutADisplayItSaysSoInOneLineAndFails)
 	EXPECT_NE(outcome.status, 0);
 	EXPECT_NE(outcome.status, -1);
 	EXPECT_NE(outcome.errors.find("vnc"), std::string::npos) << outcome.errors;
+}
+
+TEST(ShellTest, WithoutAFontItSaysWhichToInstallAndFails)
+{
+	char dir[] = "/tmp/cadrelle-nofont-XXXXXX";
+	ASSERT_NE(mkdtemp(dir), nullptr);
+	std::string conf = std::string(dir) + "/fonts.conf";
+	FILE* f = fopen(conf.c_str(), "w");
+	ASSERT_NE(f, nullptr);
+	fprintf(f, "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>%s</cachedir></fontconfig>\n",
+		dir);
+	fclose(f);
+
+	Outcome outcome = run_program({"FONTCONFIG_FILE=" + conf, "CADRELLE_BACKEND=headless"});
+	EXPECT_EQ(outcome.status, 1);
+	EXPECT_EQ(outcome.errors.find('\n'), outcome.errors.size() - 1)
+		<< "one line: " << outcome.errors;
+	EXPECT_NE(outcome.errors.find("fonts-dejavu-core"), std::string::npos) << outcome.errors;
+
+	std::error_code ignored;
+	std::filesystem::remove_all(dir, ignored);
 }
