@@ -10,6 +10,7 @@
 #include <DisplayServer.h>
 #include <Entry.h>
 #include <Message.h>
+#include <Screen.h>
 
 #include "HeadlessHarness.h"
 
@@ -98,6 +99,8 @@ TEST_F(WindowTest, FrameTitleAndContentSizeReachTheScreen)
 		EXPECT_TRUE(window->IsActive());
 	});
 	EXPECT_EQ(Pixel(window, 200, 300), 0xd8d8d8u) << "panel grey";
+	EXPECT_EQ(BScreen().Frame(), BRect(0, 0, 1279, 799));
+	EXPECT_EQ(BScreen(window).Frame(), BRect(0, 0, 1279, 799));
 }
 
 TEST_F(WindowTest, UserResizeAppliesEveryResizingMode)

@@ -1,3 +1,5 @@
+// It starts by printing the screen's frame (screen 0,0,1279,799).
+//
 // A window for the tests of real drops: an outer view and an inner one, each
 // printing on standard output what is dropped on it (its name, the drop
 // point in its own coordinates and the paths, one line a drop). The inner
@@ -19,6 +21,7 @@
 #include <Message.h>
 #include <Messenger.h>
 #include <Path.h>
+#include <Screen.h>
 #include <View.h>
 #include <Window.h>
 
@@ -115,6 +118,10 @@ public:
 	ProbeApplication() : BApplication("application/x-vnd.cadrelle-drop-probe") {}
 	void ReadyToRun() override
 	{
+		BRect screen = BScreen().Frame();
+		printf("screen %d,%d,%d,%d\n", int(screen.left), int(screen.top), int(screen.right),
+			int(screen.bottom));
+		fflush(stdout);
 		// Hidden, with its thread running, as a tooltip window waits.
 		BWindow* tip = new TipWindow;
 		tip->Run();

@@ -42,10 +42,14 @@ protected:
 		ASSERT_TRUE(fClient->IsValid());
 	}
 
-	bool StartProbe(xvfb::Process* process)
+	// Starts the probe and checks the screen it reports, the server's own.
+	void StartProbe(xvfb::Process* process)
 	{
-		return process->Start({DROP_PROBE}, {"DISPLAY=" + sServer->Name(),
-			"CADRELLE_BACKEND=sdl", "WAYLAND_DISPLAY"});
+		ASSERT_TRUE(process->Start({DROP_PROBE}, {"DISPLAY=" + sServer->Name(),
+			"CADRELLE_BACKEND=sdl", "WAYLAND_DISPLAY"}));
+		std::string line;
+		ASSERT_TRUE(process->ReadLine(&line, 20s));
+		EXPECT_EQ(line, "screen 0,0,1279,799");
 	}
 
 	static xvfb::Server* sServer;
@@ -70,7 +74,7 @@ std::string make_file(const std::string& dir, const char* name)
 TEST_F(SdlBackendTest, WindowShowsWithItsTitleAndCloseEndsTheProgram)
 {
 	xvfb::Process probe;
-	ASSERT_TRUE(StartProbe(&probe));
+	ASSERT_NO_FATAL_FAILURE(StartProbe(&probe));
 	Window window = fClient->WaitForWindow("Drop probe", 20s);
 	ASSERT_NE(window, 0u);
 	EXPECT_EQ(fClient->Title(window), "Drop probe");
@@ -93,7 +97,7 @@ TEST_F(SdlBackendTest, FilesDraggedFromAFileManagerReachTheViewUnderTheDrop)
 		make_file(dir, "second clip.mkv"), make_file(dir, "d\xc3\xa9j\xc3\xa0 vu.mp4")};
 
 	xvfb::Process probe;
-	ASSERT_TRUE(StartProbe(&probe));
+	ASSERT_NO_FATAL_FAILURE(StartProbe(&probe));
 	Window window = fClient->WaitForWindow("Drop probe", 20s);
 	ASSERT_NE(window, 0u);
 	// The pointer stays away from the window: the point must come from the drag.
@@ -123,7 +127,7 @@ TEST_F(SdlBackendTest, FilesDraggedFromAFileManagerReachTheViewUnderTheDrop)
 TEST_F(SdlBackendTest, TooltipWindowIsMadeHiddenAndShowsAboveWithoutFrameOrFocus)
 {
 	xvfb::Process probe;
-	ASSERT_TRUE(StartProbe(&probe));
+	ASSERT_NO_FATAL_FAILURE(StartProbe(&probe));
 	fClient->WarpPointer(5, 5);
 	Window window = fClient->WaitForWindow("Drop probe", 20s);
 	ASSERT_NE(window, 0u);
