@@ -23,10 +23,7 @@ struct Movie {
 	const char* reference;
 };
 
-// Mean absolute difference per colour byte that a frame may have from the
-// ffmpeg tool's decoding of it: the two convert with the same scaler
-// settings, but the tool turns rotated pictures before converting, we after.
-constexpr double kTolerance = 1.5;
+using media_fixtures::kTolerance;
 
 const Movie kMovies[] = {
 	{"h264.mp4", "h264"},

@@ -113,8 +113,8 @@ TEST(MovieDecomposer, FrameThatDoesNotDecodeFailsAloneAtTheRead)
 		ASSERT_TRUE(bitmap) << frame;
 		EXPECT_EQ(output.Text(), "") << frame;
 		EXPECT_LE(media_fixtures::MeanDifference(static_cast<const uint8*>(bitmap->Bits()),
-			bitmap->BytesPerRow(), reference.Frame(frame), reference.width, reference.height), 1.5)
-			<< frame;
+			bitmap->BytesPerRow(), reference.Frame(frame), reference.width, reference.height),
+			media_fixtures::kTolerance) << frame;
 	}
 }
 

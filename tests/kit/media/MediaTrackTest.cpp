@@ -120,7 +120,7 @@ TEST_F(VideoTrack, AgreesTo32BitPixelsAndFillsWhatWasLeftOpen)
 	int64 frame = 17;
 	ASSERT_EQ(fTrack->SeekToFrame(&frame, 0), B_OK);
 	status_t status;
-	EXPECT_LE(ReadAndCompare(17, 1400, &status), 1.5);
+	EXPECT_LE(ReadAndCompare(17, 1400, &status), media_fixtures::kTolerance);
 	EXPECT_EQ(status, B_OK);
 }
 
@@ -152,7 +152,7 @@ TEST_F(VideoTrack, RefusesWhatItCannotDeliverAndKeepsTheLastAgreement)
 	int64 frame = 3;
 	ASSERT_EQ(fTrack->SeekToFrame(&frame, 0), B_OK);
 	status_t status;
-	EXPECT_LE(ReadAndCompare(3, 1360, &status), 1.5);
+	EXPECT_LE(ReadAndCompare(3, 1360, &status), media_fixtures::kTolerance);
 	EXPECT_EQ(status, B_OK);
 }
 
@@ -172,7 +172,7 @@ TEST_F(VideoTrack, NothingIsDeliveredPastEitherEnd)
 	int64 frame = count - 1;
 	ASSERT_EQ(fTrack->SeekToFrame(&frame, 0), B_OK);
 	status_t status;
-	EXPECT_LE(ReadAndCompare(count - 1, 1280, &status), 1.5);
+	EXPECT_LE(ReadAndCompare(count - 1, 1280, &status), media_fixtures::kTolerance);
 	ASSERT_EQ(status, B_OK);
 	std::vector<uint8> buffer(1280 * 240);
 	int64 frames = -1;

@@ -97,7 +97,7 @@ TEST(SplitRaw, WritesTheListedFramesInTheOrderListed)
 			int64 frame = test.frames[i];
 			double own = media_fixtures::MeanDifference(picture, int32(reference.width * 4),
 				reference.Frame(frame), reference.width, reference.height);
-			EXPECT_LE(own, 1.5) << test.list << ": frame " << frame;
+			EXPECT_LE(own, media_fixtures::kTolerance) << test.list << ": frame " << frame;
 			for (int64 other : {frame - 1, frame + 1}) {
 				if (other < 0 || other >= reference.frames)
 					continue;
@@ -124,7 +124,7 @@ TEST(SplitRaw, WithoutAListWritesEveryFrame)
 		EXPECT_LE(media_fixtures::MeanDifference(
 			reinterpret_cast<const uint8*>(result.out.data()) + size_t(frame) * frameSize,
 			int32(reference.width * 4), reference.Frame(frame), reference.width,
-			reference.height), 1.5) << "frame " << frame;
+			reference.height), media_fixtures::kTolerance) << "frame " << frame;
 	}
 }
 
