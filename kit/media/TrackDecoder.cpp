@@ -279,49 +279,65 @@ status_t TrackDecoder::ReadOnTo(int32 ordinal)
 	}
 }
 
+status_t TrackDecoder::AcceptLanding(int32 landed, int32 key)
+{
+	fRunKey = landed;
+	fRunAimKey = key;
+	fThreshold = fIndex.PacketAt(landed).pts;
+	fRunValid = true;
+	return B_OK;
+}
+
 status_t TrackDecoder::SeekToKey(int32 key)
 {
+	constexpr int64 kNone = PacketIndex::kNoTimestamp;
 	int32 aim = key;
 	for (int attempt = 0; attempt < kSeekAttempts && aim >= 0; attempt++) {
 		const IndexedPacket& packet = fIndex.PacketAt(aim);
-		// The earlier of the two timestamps, so that a demuxer that seeks by
-		// either lands on the key packet or before it.
-		int64 timestamp = packet.pts;
-		if (packet.dts != PacketIndex::kNoTimestamp
-			&& (timestamp == PacketIndex::kNoTimestamp || packet.dts < timestamp))
-			timestamp = packet.dts;
-		if (timestamp == PacketIndex::kNoTimestamp)
-			break;
-		status_t status = SeekDemuxer(timestamp);
-		if (status == B_LAST_BUFFER_ERROR || status == B_MEDIA_CANNOT_SEEK)
-			break;
-		if (status != B_OK)
-			return status;
-		// Demuxers land where their own index says; only a landing on the
-		// key packet or before it decodes the frame.
-		int32 landed = fIndex.PacketForTimestamp(fPacket->pts);
-		if (landed >= 0 && landed < aim) {
-			// Some land a GOP or more early (an mp4 whose edit list shifts
-			// its clock from the packets'): reading on to the key packet
-			// costs no decoding. Where that fails, the early landing serves.
-			if (ReadOnTo(aim) == B_OK) {
-				landed = aim;
-			} else {
-				status = SeekDemuxer(timestamp);
-				if (status == B_LAST_BUFFER_ERROR || status == B_MEDIA_CANNOT_SEEK)
-					break;
-				if (status != B_OK)
-					return status;
-				landed = fIndex.PacketForTimestamp(fPacket->pts);
+		// Demuxers seek by presentation time (Matroska) or by a clock of their
+		// own, the decode time shifted by an edit list (mp4): the key packet's
+		// presentation time lands on it in both. Its decode time, earlier, is
+		// the second try, for a demuxer that lands past the packet.
+		const int64 tries[2] = {packet.pts,
+			packet.dts != kNone && (packet.pts == kNone || packet.dts < packet.pts)
+				? packet.dts : kNone};
+		int64 early = kNone;
+		bool cannotSeek = false;
+		for (int64 timestamp : tries) {
+			if (timestamp == kNone)
+				continue;
+			status_t status = SeekDemuxer(timestamp);
+			if (status == B_LAST_BUFFER_ERROR || status == B_MEDIA_CANNOT_SEEK) {
+				cannotSeek = true;
+				break;
+			}
+			if (status != B_OK)
+				return status;
+			// Only a landing on the key packet or before it decodes the frame.
+			int32 landed = fIndex.PacketForTimestamp(fPacket->pts);
+			if (landed == aim)
+				return AcceptLanding(landed, key);
+			if (landed >= 0 && landed < aim) {
+				// Early: reading on to the key packet costs no decoding.
+				if (ReadOnTo(aim) == B_OK)
+					return AcceptLanding(aim, key);
+				early = timestamp;
+				break;
 			}
 		}
-		if (landed >= 0 && landed <= key) {
-			fRunKey = landed;
-			fRunAimKey = key;
-			fThreshold = fIndex.PacketAt(landed).pts;
-			fRunValid = true;
-			return B_OK;
+		if (early != kNone) {
+			// Where reading on fails, the early landing serves.
+			status_t status = SeekDemuxer(early);
+			if (status == B_LAST_BUFFER_ERROR || status == B_MEDIA_CANNOT_SEEK)
+				break;
+			if (status != B_OK)
+				return status;
+			int32 landed = fIndex.PacketForTimestamp(fPacket->pts);
+			if (landed >= 0 && landed <= key)
+				return AcceptLanding(landed, key);
 		}
+		if (cannotSeek)
+			break;
 		aim = fIndex.KeyBefore(aim);
 	}
 	return StartFromTheTop();

@@ -51,6 +51,9 @@ private:
 	void ResetRun();
 	status_t StartRunFor(int64 frame, int32 limit);
 	status_t SeekToKey(int32 key);
+	// Takes the packet the demuxer landed on as the start of a run for the
+	// frames from key packet key on.
+	status_t AcceptLanding(int32 landed, int32 key);
 	// Moves the demuxer to a key packet at or before timestamp and reads it.
 	status_t SeekDemuxer(int64 timestamp);
 	// Reads on from the packet at hand to the one of the given ordinal;
