@@ -12,7 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,20 +92,31 @@ public:
 		argp.push_back(nullptr);
 
 		int out[2];
-		if (pipe(out) != 0)
+		if (pipe2(out, O_CLOEXEC) != 0)
 			return false;
-		posix_spawn_file_actions_t actions;
-		posix_spawn_file_actions_init(&actions);
-		posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-		posix_spawn_file_actions_addclose(&actions, out[0]);
-		if (extraFd >= 0)
-			posix_spawn_file_actions_adddup2(&actions, extraFd, 3);
-		if (quiet)
-			posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-		int result = posix_spawn(&fPid, argp[0], &actions, nullptr, argp.data(), envp.data());
-		posix_spawn_file_actions_destroy(&actions);
+		int null = quiet ? open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
+		const pid_t parent = getpid();
+		fPid = fork();
+		if (fPid == 0) {
+			// Only async-signal-safe calls until exec. The child goes with
+			// the test, even when the test is killed: no Xvfb is left behind.
+			prctl(PR_SET_PDEATHSIG, SIGKILL);
+			if (getppid() != parent)
+				_exit(127);
+			dup2(out[1], 1);
+			if (extraFd >= 0)
+				dup2(extraFd, 3);
+			if (null >= 0)
+				dup2(null, 2);
+			close(out[0]);
+			close(out[1]);
+			execve(argp[0], argp.data(), envp.data());
+			_exit(127);
+		}
+		if (null >= 0)
+			close(null);
 		close(out[1]);
-		if (result != 0) {
+		if (fPid < 0) {
 			close(out[0]);
 			fPid = -1;
 			return false;
