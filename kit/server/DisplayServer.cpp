@@ -142,8 +142,10 @@ void DisplayServer::Stop()
 		if (!fRunning)
 			return;
 		fQuit = true;
+		// Woken under the lock: once the thread sees fQuit it closes the
+		// backend, and a wake-up after that would touch what it freed.
+		Wake();
 	}
-	Wake();
 	if (fThread.joinable())
 		fThread.join();
 }
