@@ -73,6 +73,8 @@ status_t TrackDecoder::OpenDemuxer()
 	av_packet_unref(fPacket);
 	fPacketPending = false;
 	fDemuxEnded = false;
+	fNextOrdinal = 0;
+	fPacketOrdinal = -1;
 	return B_OK;
 }
 
@@ -158,6 +160,28 @@ status_t TrackDecoder::BuildIndex()
 		return status;
 	if (sawFirst && firstTimestamp != PacketIndex::kNoTimestamp)
 		fIndex.DropFramesBefore(firstTimestamp);
+	if (!fIndex.HasTimestamps() && fDecoderStatus == B_OK) {
+		try {
+			fFrameOfPacket.assign(size_t(fIndex.CountPackets()), -1);
+			for (int32 i = 0; i < fIndex.CountPackets(); i++) {
+				if (fIndex.PacketAt(i).position >= 0)
+					fByPosition.push_back(i);
+			}
+		} catch (const std::bad_alloc&) {
+			return B_NO_MEMORY;
+		}
+		std::sort(fByPosition.begin(), fByPosition.end(), [this](int32 a, int32 b) {
+			return fIndex.PacketAt(a).position < fIndex.PacketAt(b).position;
+		});
+		// Packets are found again by their place in the file; without one
+		// each, a run can start only at the start.
+		fLearning = fByPosition.size() == size_t(fIndex.CountPackets());
+		for (size_t i = 1; fLearning && i < fByPosition.size(); i++) {
+			if (fIndex.PacketAt(fByPosition[i]).position
+				== fIndex.PacketAt(fByPosition[i - 1]).position)
+				fLearning = false;
+		}
+	}
 	if (fCodec)
 		avcodec_flush_buffers(fCodec);
 	fRunValid = false;
@@ -228,6 +252,8 @@ void TrackDecoder::ResetRun()
 	fThreshold = PacketIndex::kNoTimestamp;
 	fRunPictures = 0;
 	fLastPicture = -1;
+	fFirstShown = 0;
+	fLastOrdinalFed = -1;
 	fAwaitKey = false;
 	av_packet_unref(fPacket);
 	fPacketPending = false;
@@ -259,6 +285,7 @@ status_t TrackDecoder::SeekDemuxer(int64 timestamp)
 {
 	ResetRun();
 	fSeeks++;
+	fNextOrdinal = -1;
 	if (av_seek_frame(fSource->Context(), fStream, timestamp, AVSEEK_FLAG_BACKWARD) < 0)
 		return B_MEDIA_CANNOT_SEEK;
 	fAwaitKey = true;
@@ -343,10 +370,65 @@ status_t TrackDecoder::SeekToKey(int32 key)
 	return StartFromTheTop();
 }
 
+int32 TrackDecoder::PacketAtPosition(int64 position) const
+{
+	auto found = std::lower_bound(fByPosition.begin(), fByPosition.end(), position,
+		[this](int32 ordinal, int64 value) { return fIndex.PacketAt(ordinal).position < value; });
+	if (found == fByPosition.end() || fIndex.PacketAt(*found).position != position)
+		return -1;
+	return *found;
+}
+
+int32 TrackDecoder::LearnedKeyFor(int64 frame, int32 limit) const
+{
+	if (!fLearning || frame < 0 || frame >= int64(fPacketOfFrame.size()))
+		return -1;
+	int32 bound = std::min(limit - 1, fPacketOfFrame[size_t(frame)]);
+	for (int32 key = fIndex.KeyBefore(bound + 1); key > 0; key = fIndex.KeyBefore(key)) {
+		int64 shown = fFrameOfPacket[size_t(key)];
+		if (shown >= 0 && shown <= frame)
+			return key;
+	}
+	return -1;
+}
+
+status_t TrackDecoder::SeekToLearnedKey(int32 key)
+{
+	const IndexedPacket& packet = fIndex.PacketAt(key);
+	int64 timestamp = packet.dts != PacketIndex::kNoTimestamp ? packet.dts : packet.pts;
+	if (timestamp == PacketIndex::kNoTimestamp)
+		return StartFromTheTop();
+	status_t status = SeekDemuxer(timestamp);
+	if (status == B_LAST_BUFFER_ERROR || status == B_MEDIA_CANNOT_SEEK)
+		return StartFromTheTop();
+	if (status != B_OK)
+		return status;
+	int32 landed = PacketAtPosition(fPacket->pos);
+	if (landed < 0 || landed > key)
+		return StartFromTheTop();
+	fPacketOrdinal = landed;
+	fNextOrdinal = landed + 1;
+	while (fPacketOrdinal < key) {
+		status = NextPacket();
+		if (status != B_OK)
+			return StartFromTheTop();
+	}
+	// The demuxer must be where the index says it is.
+	if (PacketAtPosition(fPacket->pos) != key)
+		return StartFromTheTop();
+	fRunKey = key;
+	fRunAimKey = key;
+	fFirstShown = fFrameOfPacket[size_t(key)];
+	fRunValid = true;
+	return B_OK;
+}
+
 status_t TrackDecoder::StartRunFor(int64 frame, int32 limit)
 {
-	if (!fIndex.HasTimestamps())
-		return StartFromTheTop();
+	if (!fIndex.HasTimestamps()) {
+		int32 learned = LearnedKeyFor(frame, limit);
+		return learned > 0 ? SeekToLearnedKey(learned) : StartFromTheTop();
+	}
 	int32 key = fIndex.KeyPacketFor(frame, limit);
 	if (key < 0)
 		return StartFromTheTop();
@@ -362,8 +444,14 @@ bool TrackDecoder::CanContinueTo(int64 frame) const
 		return false;
 	if (fDecoderEnded && !(fHolding && frame == fHeldFrame))
 		return false;
-	if (!fIndex.HasTimestamps())
-		return true;
+	if (!fIndex.HasTimestamps()) {
+		// From the start every frame comes in turn; from a learned key only
+		// the frames learned. A learned key packet not yet given to the
+		// decoder is the shorter way.
+		if (fRunKey >= 0 && !(frame >= fFirstShown && frame < int64(fPacketOfFrame.size())))
+			return false;
+		return LearnedKeyFor(frame, INT32_MAX) <= std::max(fLastOrdinalFed, fRunAimKey);
+	}
 	int32 key = fIndex.KeyPacketFor(frame, INT32_MAX);
 	return key <= std::max(fLastKeyFed, fRunAimKey);
 }
@@ -382,6 +470,9 @@ status_t TrackDecoder::NextPacket()
 		}
 		if (fPacket->stream_index != fStream)
 			continue;
+		fPacketOrdinal = fNextOrdinal;
+		if (fNextOrdinal >= 0)
+			fNextOrdinal++;
 		if (fAwaitKey && !(fPacket->flags & AV_PKT_FLAG_KEY))
 			continue;
 		fAwaitKey = false;
@@ -420,7 +511,35 @@ status_t TrackDecoder::NextPicture(int64* frame)
 					continue;
 				}
 			} else {
-				number = fCountFromTop++;
+				int64 ordinal = fPicture->reordered_opaque;
+				bool tagged = ordinal >= 0 && ordinal < int64(fFrameOfPacket.size());
+				if (fRunKey < 0) {
+					number = fCountFromTop++;
+					if (fLearning) {
+						int64 learned = tagged ? fFrameOfPacket[size_t(ordinal)] : -1;
+						if (!tagged || (learned >= 0 && learned != number)
+							|| (learned < 0 && number != int64(fPacketOfFrame.size()))) {
+							// Pictures that do not map one to one onto packets
+							// cannot be found again by their packet.
+							fLearning = false;
+						} else if (learned < 0) {
+							try {
+								fPacketOfFrame.push_back(int32(ordinal));
+								fFrameOfPacket[size_t(ordinal)] = number;
+							} catch (const std::bad_alloc&) {
+								fLearning = false;
+							}
+						}
+					}
+				} else {
+					number = tagged ? fFrameOfPacket[size_t(ordinal)] : -1;
+					// Shown before the key packet the run started at, or
+					// beyond what was learned: not to be named.
+					if (number < fFirstShown) {
+						av_frame_unref(fPicture);
+						continue;
+					}
+				}
 			}
 			fRunPictures++;
 			fLastPicture = number;
@@ -454,6 +573,8 @@ status_t TrackDecoder::NextPicture(int64* frame)
 		}
 		bool key = (fPacket->flags & AV_PKT_FLAG_KEY) != 0;
 		int64 pts = fPacket->pts;
+		fCodec->reordered_opaque = fPacketOrdinal;
+		fLastOrdinalFed = std::max(fLastOrdinalFed, fPacketOrdinal);
 		error = avcodec_send_packet(fCodec, fPacket);
 		if (error == AVERROR(EAGAIN))
 			continue;

@@ -5,6 +5,7 @@
 // one decode per frame.
 
 #include <memory>
+#include <vector>
 
 #include <MediaDefs.h>
 #include <String.h>
@@ -61,6 +62,12 @@ private:
 	status_t ReadOnTo(int32 ordinal);
 	status_t StartFromTheTop();
 	bool CanContinueTo(int64 frame) const;
+	// Without timestamps: the last key packet, before ordinal limit, from
+	// which frame can be reached with what runs from the start have taught;
+	// -1 when decoding must start at the start.
+	int32 LearnedKeyFor(int64 frame, int32 limit) const;
+	status_t SeekToLearnedKey(int32 key);
+	int32 PacketAtPosition(int64 position) const;
 	// The next picture the decoder delivers that belongs to the frames, with
 	// its frame number; B_LAST_BUFFER_ERROR when the stream has no more.
 	status_t NextPicture(int64* frame);
@@ -97,6 +104,20 @@ private:
 	bool fDrainSent = false;
 	bool fHolding = false;         // fPicture holds a picture ahead of the one asked for
 	int64 fHeldFrame = -1;
+
+	// Without timestamps, pictures can be told apart only by counting them
+	// from the start of the stream. Each packet goes to the decoder tagged with
+	// its ordinal, and each run from the start notes which packet each frame
+	// came from: later runs can then start at a key packet and still name
+	// their pictures.
+	std::vector<int32> fPacketOfFrame;   // frames 0.. in order, as learned
+	std::vector<int64> fFrameOfPacket;   // by packet ordinal; -1 not learned
+	std::vector<int32> fByPosition;      // packet ordinals by byte position
+	bool fLearning = false;              // what was learned can be trusted
+	int32 fNextOrdinal = -1;             // ordinal of the next packet read; -1 unknown
+	int32 fPacketOrdinal = -1;           // ordinal of fPacket; -1 unknown
+	int64 fFirstShown = 0;               // a run from a learned key: its first frame
+	int32 fLastOrdinalFed = -1;          // newest packet given to the decoder in this run
 
 	int64 fDecodedPictures = 0;
 	int64 fSeeks = 0;

@@ -98,3 +98,51 @@ INSTANTIATE_TEST_SUITE_P(Containers, TrackCost,
 	});
 
 } // namespace
+
+namespace {
+
+// MPEG-4 Part 2 with B-frames in AVI: the packets carry no presentation
+// times, and key frames come every 12 frames. Until a run from the start has
+// numbered the frames, a frame behind the decoder is reached from the start;
+// afterwards from the key frame before it.
+TEST(TrackCostWithoutTimestamps, RunsFromTheStartTeachWhereKeyFramesLie)
+{
+	TrackDecoder decoder(media_fixtures::Path("mpeg4.avi").c_str(), 0, PictureOrientation());
+	ASSERT_EQ(decoder.CanDecode(), B_OK);
+	ASSERT_EQ(decoder.CountFrames(), 50);
+	media_fixtures::Reference reference;
+	ASSERT_TRUE(reference.Load("mpeg4"));
+	std::vector<uint8> buffer(320 * 240 * 4);
+	auto reach = [&](int64 frame) {
+		int64 pictures = decoder.CountDecodedPictures();
+		int64 seeks = decoder.CountSeeks();
+		EXPECT_EQ(decoder.Seek(frame), B_OK) << frame;
+		EXPECT_EQ(decoder.Read(buffer.data(), 320, 240, 1280, nullptr), B_OK) << frame;
+		EXPECT_LE(media_fixtures::MeanDifference(buffer.data(), 1280, reference.Frame(frame), 320,
+			240), media_fixtures::kTolerance) << frame;
+		return std::make_pair(decoder.CountDecodedPictures() - pictures,
+			decoder.CountSeeks() - seeks);
+	};
+	// Nothing learned yet: from the start, which numbers frames 0 to 30.
+	auto first = reach(30);
+	EXPECT_EQ(first.first, 31);
+	// Back, within what is known: from the key frame before.
+	auto back = reach(20);
+	EXPECT_EQ(back.second, 1);
+	EXPECT_LE(back.first, 12 + 3);
+	auto learned = reach(14);
+	EXPECT_EQ(learned.second, 1);
+	EXPECT_LE(learned.first, 12 + 3);
+	// Beyond what was learned: from the start again, which learns the rest.
+	auto beyond = reach(49);
+	EXPECT_EQ(beyond.second, 1);
+	EXPECT_EQ(beyond.first, 50);
+	// And everything is known.
+	for (int64 frame : {44, 3, 45, 36, 37, 0, 25, 48}) {
+		auto cost = reach(frame);
+		EXPECT_LE(cost.second, 1) << frame;
+		EXPECT_LE(cost.first, 12 + 3) << frame;
+	}
+}
+
+} // namespace
