@@ -146,6 +146,12 @@ void DisplayServer::Stop()
 		// backend, and a wake-up after that would touch what it freed.
 		Wake();
 	}
+	// The process can end on the server's own thread: Xlib exits from
+	// there when the display connection fails. Nothing is left to wait for.
+	if (fThread.get_id() == std::this_thread::get_id()) {
+		fThread.detach();
+		return;
+	}
 	if (fThread.joinable())
 		fThread.join();
 }

@@ -89,6 +89,22 @@ TEST_F(SdlBackendTest, WindowShowsWithItsTitleAndCloseEndsTheProgram)
 	EXPECT_EQ(probe.Wait(20s), 0);
 }
 
+// Xlib ends the process from the display server's thread when its
+// connection fails (here: another client destroys our window); that exit
+// must be an exit, not an abort from the server joining its own thread.
+TEST_F(SdlBackendTest, AWindowDestroyedByAnotherClientEndsNoWorseThanAnExit)
+{
+	xvfb::Process probe;
+	ASSERT_NO_FATAL_FAILURE(StartProbe(&probe));
+	Window window = fClient->WaitForWindow("Drop probe", 20s);
+	ASSERT_NE(window, 0u);
+	fClient->Destroy(window);
+	int status = probe.Wait(10s);
+	if (status == -2)
+		probe.Kill();
+	EXPECT_NE(status, -1) << "killed by a signal";
+}
+
 TEST_F(SdlBackendTest, FilesDraggedFromAFileManagerReachTheViewUnderTheDrop)
 {
 	char dir[] = "/tmp/cadrelle-xdnd-XXXXXX";

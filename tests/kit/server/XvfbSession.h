@@ -395,6 +395,13 @@ public:
 		XFlush(fDisplay);
 	}
 
+	// What another client may do to any window: destroy it outright.
+	void Destroy(Window window)
+	{
+		XDestroyWindow(fDisplay, window);
+		XFlush(fDisplay);
+	}
+
 	void WarpPointer(int x, int y)
 	{
 		XWarpPointer(fDisplay, None, fRoot, 0, 0, 0, 0, x, y);
