@@ -85,7 +85,7 @@ public:
 		fCodec.reset(avcodec_alloc_context3(codec));
 		avcodec_parameters_to_context(fCodec.get(), stream->codecpar);
 		fCodec->pkt_timebase = stream->time_base;
-		fCodec->thread_count = 0;
+		fCodec->thread_count = av_cpu_count() > 8 ? 8 : 0;
 		fCodec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
 		if (avcodec_open2(fCodec.get(), codec, nullptr) < 0)
 			return false;

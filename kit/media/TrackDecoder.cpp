@@ -20,6 +20,8 @@ constexpr int kSeekAttempts = 4;
 // tell where its frames start.
 constexpr int kMaxPacketsBeforeFirstPicture = 2000;
 
+constexpr int kMaxThreads = 8;
+
 } // namespace
 
 TrackDecoder::TrackDecoder(const char* path, int32 stream, const PictureOrientation& orientation)
@@ -91,8 +93,11 @@ status_t TrackDecoder::OpenDecoder()
 	if (error < 0)
 		return status_for_averror(error, B_MEDIA_BAD_FORMAT);
 	fCodec->pkt_timebase = stream->time_base;
-	// As many threads as the machine has cores, the libraries' own choice.
-	fCodec->thread_count = 0;
+	// The machine's cores, the libraries' own choice, but no more than eight:
+	// each frame thread holds a picture in flight, which every seek must
+	// decode through and which costs memory, and beyond eight they add
+	// little speed (on a busy machine they lose it).
+	fCodec->thread_count = av_cpu_count() > kMaxThreads ? kMaxThreads : 0;
 	fCodec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
 	error = avcodec_open2(fCodec, codec, nullptr);
 	if (error < 0)
@@ -109,26 +114,11 @@ int64 TrackDecoder::PictureTimestamp() const
 	return PacketIndex::kNoTimestamp;
 }
 
-// Reads every packet of the stream, and on the way decodes from the very
-// start until the first picture comes out: packets shown before it never
-// become frames for the ffmpeg tool either.
+// Reads every packet of the stream into the index.
 status_t TrackDecoder::BuildIndex()
 {
 	fIndex.Clear();
 	AVFormatContext* context = fSource->Context();
-	bool checking = fDecoderStatus == B_OK;
-	bool sawFirst = false;
-	int64 firstTimestamp = PacketIndex::kNoTimestamp;
-	int fed = 0;
-	auto takePicture = [&]() {
-		while (avcodec_receive_frame(fCodec, fPicture) == 0) {
-			if (!sawFirst) {
-				sawFirst = true;
-				firstTimestamp = PictureTimestamp();
-			}
-			av_frame_unref(fPicture);
-		}
-	};
 	int readError;
 	bool lastCorrupt = false;
 	while ((readError = av_read_frame(context, fPacket)) >= 0) {
@@ -138,28 +128,27 @@ status_t TrackDecoder::BuildIndex()
 		}
 		IndexedPacket entry = {fPacket->pts, fPacket->dts, fPacket->pos,
 			(fPacket->flags & AV_PKT_FLAG_KEY) != 0, (fPacket->flags & AV_PKT_FLAG_DISCARD) != 0};
-		if (checking && !sawFirst) {
-			avcodec_send_packet(fCodec, fPacket);
-			takePicture();
-			if (++fed > kMaxPacketsBeforeFirstPicture)
-				checking = false;
-		}
 		lastCorrupt = (fPacket->flags & AV_PKT_FLAG_CORRUPT) != 0;
 		av_packet_unref(fPacket);
 		status_t status = fIndex.Add(entry);
 		if (status != B_OK)
 			return status;
 	}
-	if (checking && !sawFirst) {
-		avcodec_send_packet(fCodec, nullptr);
-		takePicture();
-	}
 	fDemuxEnded = true;
 	status_t status = fIndex.Finish();
 	if (status != B_OK)
 		return status;
-	if (sawFirst && firstTimestamp != PacketIndex::kNoTimestamp)
-		fIndex.DropFramesBefore(firstTimestamp);
+	// A stream that starts with a key packet shown before all others starts
+	// with its first frame; any other may begin with pictures that never
+	// come out of the decoder.
+	if (fDecoderStatus == B_OK && fIndex.HasTimestamps() && fIndex.CountPackets() > 0) {
+		const IndexedPacket& first = fIndex.PacketAt(0);
+		if (!first.key || first.discard || first.pts != fIndex.FrameTimestamp(0)) {
+			status = DropFramesBeforeFirstPicture();
+			if (status != B_OK)
+				return status;
+		}
+	}
 	if (!fIndex.HasTimestamps() && fDecoderStatus == B_OK) {
 		try {
 			fFrameOfPacket.assign(size_t(fIndex.CountPackets()), -1);
@@ -190,6 +179,46 @@ status_t TrackDecoder::BuildIndex()
 	if ((readError != AVERROR_EOF || lastCorrupt) && fDecoderStatus == B_OK
 		&& fIndex.HasTimestamps())
 		return CheckTail();
+	return B_OK;
+}
+
+// Decodes from the very start until the first picture comes out: packets
+// shown before it never become frames, for the ffmpeg tool either.
+status_t TrackDecoder::DropFramesBeforeFirstPicture()
+{
+	status_t status = OpenDemuxer();
+	if (status != B_OK)
+		return status;
+	AVFormatContext* context = fSource->Context();
+	bool sawFirst = false;
+	int64 firstTimestamp = PacketIndex::kNoTimestamp;
+	auto takePicture = [&]() {
+		while (avcodec_receive_frame(fCodec, fPicture) == 0) {
+			if (!sawFirst) {
+				sawFirst = true;
+				firstTimestamp = PictureTimestamp();
+			}
+			av_frame_unref(fPicture);
+		}
+	};
+	int fed = 0;
+	while (!sawFirst && fed <= kMaxPacketsBeforeFirstPicture
+		&& av_read_frame(context, fPacket) >= 0) {
+		if (fPacket->stream_index == fStream) {
+			avcodec_send_packet(fCodec, fPacket);
+			takePicture();
+			fed++;
+		}
+		av_packet_unref(fPacket);
+	}
+	if (!sawFirst) {
+		avcodec_send_packet(fCodec, nullptr);
+		takePicture();
+	}
+	avcodec_flush_buffers(fCodec);
+	fDemuxEnded = true;
+	if (sawFirst && firstTimestamp != PacketIndex::kNoTimestamp)
+		fIndex.DropFramesBefore(firstTimestamp);
 	return B_OK;
 }
 

@@ -48,6 +48,7 @@ private:
 	status_t OpenDemuxer();
 	status_t OpenDecoder();
 	status_t BuildIndex();
+	status_t DropFramesBeforeFirstPicture();
 	status_t CheckTail();
 	void ResetRun();
 	status_t StartRunFor(int64 frame, int32 limit);
