@@ -39,6 +39,7 @@ const Movie kMovies[] = {
 	{"rotate90.mp4", "rotate90"},
 	{"rotate180.mp4", "rotate180"},
 	{"rotate270.mp4", "rotate270"},
+	{"anamorphic.mkv", "anamorphic"},
 	{"ten_bit.mkv", "ten_bit"},
 	{"yuv444.mp4", "yuv444"},
 	{"tagged_709_full.mp4", "tagged_709_full"},
