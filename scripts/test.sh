@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what is missing, builds Cadrelle and runs every test: once with
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the thread and looper
-# tests again with ThreadSanitizer. Warnings are errors here.
+# tests again with ThreadSanitizer, and checks that the optimised build has
+# no warnings either. Warnings are errors here.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" test-tools
@@ -24,3 +25,10 @@ cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCADRELLE_WERROR=ON -DCADRELLE_SANITIZE=thread -DCADRELLE_BENCHMARKS=OFF >/dev/null
 cmake --build "$tsan" -j "$jobs"
 ctest --test-dir "$tsan" --output-on-failure -j "$jobs" -L threads
+
+# The optimiser sees warnings that the debug builds do not: the release build
+# must be clean of them too.
+release="$root/build/release-check"
+cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCADRELLE_WERROR=ON -DCADRELLE_TESTS=OFF >/dev/null
+cmake --build "$release" -j "$jobs"

@@ -125,13 +125,11 @@ void BFont::GetFamilyAndStyle(font_family* family, font_style* style) const
 	std::shared_ptr<FontFace> face = RenderFace();
 	if (family) {
 		const char* name = fFamily[0] || !face ? fFamily : face->Family().c_str();
-		strncpy(*family, name, B_FONT_FAMILY_LENGTH);
-		(*family)[B_FONT_FAMILY_LENGTH] = '\0';
+		snprintf(*family, sizeof(*family), "%s", name);
 	}
 	if (style) {
 		const char* name = fStyle[0] || !face ? fStyle : face->Style().c_str();
-		strncpy(*style, name, B_FONT_STYLE_LENGTH);
-		(*style)[B_FONT_STYLE_LENGTH] = '\0';
+		snprintf(*style, sizeof(*style), "%s", name);
 	}
 }
 

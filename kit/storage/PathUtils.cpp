@@ -71,7 +71,7 @@ status_t normalize_path(const char* path, std::string* result)
 	}
 	size_t end = full.find_last_not_of('/');
 	if (end == std::string::npos) {
-		*result = "/";
+		result->assign(1, '/');  // not = "/": GCC 12 warns falsely about that at -O3
 		return B_OK;
 	}
 	full.resize(end + 1);
