@@ -17,15 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "SplitProcess.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-	int status = -1;
-	std::string out;
-	std::string err;
-};
+using split_process::Result;
+using split_process::Slurp;
 
 std::string Quote(const std::string& text)
 {
@@ -33,12 +32,6 @@ std::string Quote(const std::string& text)
 	for (char c : text)
 		quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
 	return quoted + "'";
-}
-
-std::string Slurp(const fs::path& path)
-{
-	std::ifstream in(path, std::ios::binary);
-	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class SplitImages : public testing::Test {
@@ -70,16 +63,7 @@ protected:
 
 	static Result Split(const std::string& arguments)
 	{
-		fs::path out = fs::path(sDir) / "stdout";
-		fs::path err = fs::path(sDir) / "stderr";
-		std::string command = std::string(CADRELLE_SPLIT) + " " + arguments + " >"
-			+ Quote(out.string()) + " 2>" + Quote(err.string());
-		Result result;
-		int status = system(command.c_str());
-		result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-		result.out = Slurp(out);
-		result.err = Slurp(err);
-		return result;
+		return split_process::Run(arguments, (fs::path(sDir) / "split").string());
 	}
 
 	std::set<std::string> Written() const
@@ -135,7 +119,7 @@ TEST_F(SplitImages, NamesFilesAsTheListDoesInTheChosenFormat)
 		EXPECT_EQ(result.out, "");
 		EXPECT_EQ(Written(), c.names);
 		for (const std::string& name : c.names) {
-			std::string content = Slurp(fOut / name);
+			std::string content = Slurp((fOut / name).string());
 			EXPECT_GT(content.size(), 54u);
 			EXPECT_EQ(content.substr(0, c.magic.size()), c.magic) << name;
 		}
@@ -160,7 +144,7 @@ TEST_F(SplitImages, LosslessFilesHoldTheFrameItself)
 							 + " -f rawvideo -pix_fmt bgr0 " + Quote(decoded.string()))
 							 .c_str()),
 			0);
-		std::string pixels = Slurp(decoded);
+		std::string pixels = Slurp(decoded.string());
 		ASSERT_EQ(pixels.size(), raw.out.size());
 		size_t differing = 0;
 		for (size_t i = 0; i < pixels.size(); i += 4) {

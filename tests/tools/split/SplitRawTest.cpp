@@ -15,37 +15,19 @@
 #include <gtest/gtest.h>
 
 #include "MediaFixtures.h"
+#include "SplitProcess.h"
 
 namespace {
 
 using media_fixtures::Path;
 using media_fixtures::Reference;
 
-struct Result {
-	int status = -1;
-	std::string out;
-	std::string err;
-};
-
-std::string Slurp(const std::string& path)
-{
-	std::ifstream in(path, std::ios::binary);
-	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using split_process::Result;
 
 // The fixtures' names and the arguments here hold no shell characters.
 Result Split(const std::string& movie, const std::string& arguments)
 {
-	std::string out = Path("split-raw.out");
-	std::string err = Path("split-raw.err");
-	std::string command = std::string(CADRELLE_SPLIT) + " " + Path(movie) + " " + arguments
-		+ " >" + out + " 2>" + err;
-	Result result;
-	int status = system(command.c_str());
-	result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-	result.out = Slurp(out);
-	result.err = Slurp(err);
-	return result;
+	return split_process::Run(Path(movie) + " " + arguments, Path("split-raw"));
 }
 
 size_t Lines(const std::string& text)
