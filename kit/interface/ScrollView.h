@@ -5,9 +5,10 @@
 // horizontal one below it).
 
 #include "ControlLook.h"
+// The bars' sizes (B_V_SCROLL_BAR_WIDTH) are what callers lay out around a
+// scroll view with.
+#include "ScrollBar.h"
 #include "View.h"
-
-class BScrollBar;
 
 class BScrollView : public BView {
 public:

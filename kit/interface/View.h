@@ -107,9 +107,11 @@ public:
 	// Focus and input.
 	virtual void MakeFocus(bool focus = true);
 	bool IsFocus() const;
-	// The pointer in view coordinates and the pressed buttons. With
-	// checkMessageQueue, a pointer event still waiting in the window's queue
-	// is taken into account first.
+	// The pointer in view coordinates and the pressed buttons, as the
+	// display server has them now: never older than a pointer event still
+	// waiting in the window's queue, so checkMessageQueue changes nothing
+	// and no queued event is taken away. A thread other than the window's
+	// (a polling thread) may ask while it holds the window's lock.
 	void GetMouse(BPoint* location, uint32* buttons, bool checkMessageQueue = true);
 	status_t SetMouseEventMask(uint32 mask, uint32 options = 0);
 	status_t SetEventMask(uint32 mask, uint32 options = 0);
