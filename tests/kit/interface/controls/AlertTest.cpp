@@ -96,11 +96,14 @@ TEST_F(ControlsTest, AlertGoReturnsThePressedButton)
 			made = alert;
 			result = alert->Go();
 		});
-		for (int i = 0; i < 400 && HeadlessScreen::Windows().size() == windows; i++)
+		// The alert's window reaches the screen inside its constructor,
+		// before the runner has stored the pointer.
+		for (int i = 0; i < 400 && (HeadlessScreen::Windows().size() == windows || !made); i++)
 			snooze(10000);
 		ASSERT_EQ(HeadlessScreen::Windows().size(), windows + 1);
 		Idle();
 		BAlert* alert = made;
+		ASSERT_NE(alert, nullptr);
 		alert->Lock();
 		BButton* button = alert->ButtonAt(which);
 		EXPECT_EQ(alert->CountButtons(), 3);
