@@ -472,6 +472,8 @@ public:
 		InitContent();
 	}
 
+	// The layout: two columns of views computed from the window's bounds,
+	// the drop views' own heights and the font's.
 	void InitContent()
 	{
 		const float kMargin = 3;
@@ -566,6 +568,7 @@ public:
 		options->AddChild(fImageBox);
 	}
 
+	// The messages of the views and controls, the checks and the alerts.
 	void MessageReceived(BMessage* message) override
 	{
 		switch (message->what) {
@@ -667,6 +670,8 @@ public:
 		fFileList->SetTotalNumber(int32(fDecomposer->CountFrames()));
 	}
 
+	// The export run: one file per selected line, written by the marked
+	// format's translator.
 	void CreateBitmap()
 	{
 		if (CheckVideo() != B_OK)
@@ -820,6 +825,7 @@ public:
 		resume_thread(fThread);
 	}
 
+	// The drawing: a frame, a bevel and the text cut at its end.
 	void Draw(BRect updateRect) override
 	{
 		BRect bounds = Bounds();
@@ -875,6 +881,7 @@ public:
 		fTip.window->Unlock();
 	}
 
+	// Sizing and placing the window on the screen.
 	void AdjustWindow()
 	{
 		BScreen screen(B_MAIN_SCREEN_ID);
@@ -895,6 +902,7 @@ public:
 		Invalidate(Bounds());
 	}
 
+	// The polling thread: it never waits for the window's lock.
 	static int32 ToolTipThread(void* data)
 	{
 		Tip* tip = static_cast<Tip*>(data);
