@@ -295,7 +295,7 @@ const char* FilterName(PNGFilter filter)
 void RegisterAll()
 {
 	const int frames = FrameCount();
-	for (const char* clip : {"grain", "clean"}) {
+	for (const char* clip : {"grain", "clean", "mandel"}) {
 		std::string c = clip;
 		for (const ToolCase& tool : kToolCases) {
 			benchmark::RegisterBenchmark(("ffmpeg_tool/" + c + "/" + tool.codec).c_str(),
@@ -327,8 +327,10 @@ void RegisterAll()
 				->Iterations(frames)->UseRealTime()->Unit(benchmark::kMillisecond);
 		}
 
-		// PNG: zlib levels 1 to 6 with the cheapest useful filter and with
-		// the adaptive choice, on all cores and on one.
+		// PNG: zlib levels 1 to 6 (with the matching strategy libpng uses
+		// for filtered rows) with the cheapest useful filter and with the
+		// adaptive choice, on all cores and on one; then the strategies at
+		// the defaults.
 		for (PNGFilter filter : {PNGFilter::kSub, PNGFilter::kPaeth, PNGFilter::kAdaptive}) {
 			for (int level = 1; level <= 6; level++) {
 				for (int threads : {0, 1}) {
@@ -339,6 +341,7 @@ void RegisterAll()
 					benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) {
 						png_stripe_options options = PNGTranslator::DefaultOptions();
 						options.level = level;
+						options.strategy = Z_FILTERED;  // the levels mean nothing to Z_RLE
 						options.filter = filter;
 						options.threads = threads;
 						PNGTranslator translator(options);
@@ -392,7 +395,8 @@ int main(int argc, char** argv)
 		return 1;
 	gDir = pattern;
 	if (!MakeClip("grain", "testsrc2=size=1920x1080:rate=25,noise=alls=12:allf=t")
-		|| !MakeClip("clean", "testsrc2=size=1920x1080:rate=25"))
+		|| !MakeClip("clean", "testsrc2=size=1920x1080:rate=25")
+		|| !MakeClip("mandel", "mandelbrot=size=1920x1080:rate=25"))
 		fprintf(stderr, "could not make the frames with the ffmpeg tool\n");
 	RegisterAll();
 	benchmark::Initialize(&argc, argv);

@@ -1,18 +1,14 @@
 #include "PNGStripeEncoder.h"
 
-#include <sched.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <thread>
-#include <vector>
 
 #include <zlib.h>
 
 #include "BitmapSource.h"
+#include "ParallelWork.h"
 
 namespace {
 
@@ -93,14 +89,6 @@ void FilterRow(PNGFilter mode, const uint8* row, const uint8* prior, size_t leng
 		}
 	}
 	out[0] = best;
-}
-
-int UsableCores()
-{
-	cpu_set_t set;
-	if (sched_getaffinity(0, sizeof(set), &set) == 0)
-		return std::max(1, CPU_COUNT(&set));
-	return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 } // namespace
@@ -243,28 +231,11 @@ status_t PNGStripeEncoder::Encode(const BitmapSource& bitmap, const png_stripe_o
 		fStripes[i].endRow = std::min(height, (i + 1) * rowsPerStripe);
 	}
 
-	std::atomic<int32> next{0};
-	auto work = [&] {
-		for (int32 i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
-			Stripe& s = fStripes[i];
-			s.status = CompressStripe(bitmap, options, i == count - 1, s.firstRow, s.endRow,
-				&s.data, &s.size, &s.adler);
-		}
-	};
-	int threads = options.threads > 0 ? options.threads : UsableCores();
-	threads = std::min(threads, int(count));
-	std::vector<std::thread> helpers;
-	// A thread that cannot be started only means less help: the calling
-	// thread works through whatever is left.
-	try {
-		helpers.reserve(size_t(threads - 1));
-		for (int t = 1; t < threads; t++)
-			helpers.emplace_back(work);
-	} catch (...) {
-	}
-	work();
-	for (std::thread& helper : helpers)
-		helper.join();
+	translation_internal::run_in_parallel(count, options.threads, [&](int32 i) {
+		Stripe& s = fStripes[i];
+		s.status = CompressStripe(bitmap, options, i == count - 1, s.firstRow, s.endRow, &s.data,
+			&s.size, &s.adler);
+	});
 
 	uLong adler = 1;
 	for (int32 i = 0; i < count; i++) {

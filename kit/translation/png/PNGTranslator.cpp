@@ -79,9 +79,13 @@ status_t WritePNG(png_structp png, png_infop info, WriteContext* context,
 png_stripe_options PNGTranslator::DefaultOptions()
 {
 	png_stripe_options options;
+	// Run-length matching on adaptively filtered rows: on grainy, clean and
+	// smooth 1080p frames alike it was both faster (about half the time)
+	// and smaller (1 to 3 %) than any level of the usual strategy from 4 up;
+	// filtered movie rows seldom repeat beyond the previous pixel or row.
 	options.level = 4;
 	options.filter = PNGFilter::kAdaptive;
-	options.strategy = Z_FILTERED;
+	options.strategy = Z_RLE;
 	return options;
 }
 

@@ -11,7 +11,10 @@
 #define TIFF_DISABLE_DEPRECATED
 #include <tiffio.h>
 
+#include <libdeflate.h>
+
 #include "BitmapSource.h"
+#include "ParallelWork.h"
 #include "StreamWriter.h"
 
 namespace {
@@ -20,6 +23,8 @@ constexpr const char* kExtensions[] = {"tif", "tiff", nullptr};
 // Strips of about this many bytes compress nearly as well as one strip
 // while a reader can still load them piecemeal.
 constexpr size_t kStripBytes = 256 * 1024;
+// The level libtiff itself gives libdeflate by default.
+constexpr int kDeflateLevel = 6;
 
 // libtiff seeks back to patch offsets, so the file is built in memory and
 // then written out in one go; the destination need not be readable.
@@ -99,6 +104,45 @@ struct OptionsFree {
 	void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
 };
 
+struct CompressorFree {
+	void operator()(libdeflate_compressor* compressor) const
+	{
+		libdeflate_free_compressor(compressor);
+	}
+};
+
+// One strip as it lies in the file: rows of RGB, each byte less the one of
+// the pixel before it (the horizontal predictor), then zlib-wrapped deflate.
+struct Strip {
+	std::unique_ptr<uint8[]> data;
+	size_t size = 0;
+	status_t status = B_NO_MEMORY;
+};
+
+status_t CompressStrip(const BitmapSource& bitmap, int32 first, int32 end, Strip* strip)
+{
+	const size_t rowBytes = size_t(bitmap.Width()) * 3;
+	const size_t bytes = size_t(end - first) * rowBytes;
+	std::unique_ptr<uint8[]> rows(new (std::nothrow) uint8[bytes]);
+	std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
+		libdeflate_alloc_compressor(kDeflateLevel));
+	if (!rows || !compressor)
+		return B_NO_MEMORY;
+	for (int32 y = first; y < end; y++) {
+		uint8* row = rows.get() + size_t(y - first) * rowBytes;
+		bitmap.RowToRGB(y, row);
+		for (size_t i = rowBytes - 1; i >= 3; i--)
+			row[i] = uint8(row[i] - row[i - 3]);
+	}
+	const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), bytes);
+	strip->data.reset(new (std::nothrow) uint8[bound]);
+	if (!strip->data)
+		return B_NO_MEMORY;
+	strip->size = libdeflate_zlib_compress(compressor.get(), rows.get(), bytes,
+		strip->data.get(), bound);
+	return strip->size > 0 ? B_OK : B_ERROR;
+}
+
 } // namespace
 
 TIFFTranslator::TIFFTranslator()
@@ -140,18 +184,23 @@ status_t TIFFTranslator::Encode(const BitmapSource& bitmap, StreamWriter& out)
 		if (!ok)
 			return B_ERROR;
 
-		// Whole strips at a time: libtiff then hands each to libdeflate in
-		// one piece, several times faster than zlib row by row.
-		std::unique_ptr<uint8[]> strip(new (std::nothrow) uint8[rowBytes * rowsPerStrip]);
-		if (!strip)
+		// Strips are compressed independently of each other, so they are
+		// compressed on all cores and handed to libtiff as they are to lie
+		// in the file.
+		const int32 rows = int32(rowsPerStrip);
+		const int32 count = (bitmap.Height() + rows - 1) / rows;
+		std::unique_ptr<Strip[]> strips(new (std::nothrow) Strip[size_t(count)]);
+		if (!strips)
 			return B_NO_MEMORY;
-		for (int32 first = 0, index = 0; first < bitmap.Height(); first += int32(rowsPerStrip),
-				index++) {
-			int32 end = std::min(bitmap.Height(), first + int32(rowsPerStrip));
-			for (int32 y = first; y < end; y++)
-				bitmap.RowToRGB(y, strip.get() + size_t(y - first) * rowBytes);
-			tmsize_t bytes = tmsize_t(size_t(end - first) * rowBytes);
-			if (TIFFWriteEncodedStrip(t, uint32(index), strip.get(), bytes) != bytes)
+		translation_internal::run_in_parallel(count, 0, [&](int32 i) {
+			strips[i].status = CompressStrip(bitmap, i * rows,
+				std::min(bitmap.Height(), (i + 1) * rows), &strips[i]);
+		});
+		for (int32 i = 0; i < count; i++) {
+			if (strips[i].status != B_OK)
+				return strips[i].status;
+			tmsize_t bytes = tmsize_t(strips[i].size);
+			if (TIFFWriteRawStrip(t, uint32(i), strips[i].data.get(), bytes) != bytes)
 				return B_NO_MEMORY;
 		}
 		if (!TIFFWriteDirectory(t))
