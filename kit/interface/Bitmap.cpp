@@ -1,6 +1,7 @@
 #include "Bitmap.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -45,7 +46,7 @@ BBitmap::BBitmap(BRect bounds, uint32, color_space space, int32 bytesPerRow)
 
 BBitmap::~BBitmap()
 {
-	delete[] fBits;
+	free(fBits);
 }
 
 void BBitmap::Allocate(BRect bounds, color_space space, int32 bytesPerRow)
@@ -73,12 +74,14 @@ void BBitmap::Allocate(BRect bounds, color_space space, int32 bytesPerRow)
 		fInitStatus = B_NO_MEMORY;
 		return;
 	}
-	fBits = new (std::nothrow) uint8[size_t(length)];
+	// Cleared, as callers may rely on; for a frame-sized buffer calloc takes
+	// fresh zero pages from the system instead of writing every byte once
+	// more before the decoder writes it.
+	fBits = static_cast<uint8*>(calloc(size_t(length), 1));
 	if (!fBits) {
 		fInitStatus = B_NO_MEMORY;
 		return;
 	}
-	memset(fBits, 0, size_t(length));
 	fWidth = int32(width);
 	fHeight = int32(height);
 	fBytesPerRow = int32(row);
