@@ -14,7 +14,7 @@ constexpr bigtime_t kHoldToChoose = 400000;
 } // namespace
 
 MenuWindow::MenuWindow(BRect frame, BMenu* copy, int32 highlight, BMessenger field)
-	: BWindow(frame, "menu", B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL,
+	: BWindow(frame, "menu", B_NO_BORDER_WINDOW_LOOK, kMenuWindowFeel,
 		  B_NOT_MOVABLE | B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE
 			  | B_NOT_CLOSABLE | B_WILL_ACCEPT_FIRST_CLICK),
 	  fMenu(copy),
@@ -29,15 +29,12 @@ MenuWindow::MenuWindow(BRect frame, BMenu* copy, int32 highlight, BMessenger fie
 	fMenu->MakeFocus(true);
 }
 
-void MenuWindow::WindowActivated(bool active)
-{
-	BWindow::WindowActivated(active);
-	if (!active)
-		Close(-1);
-}
-
 void MenuWindow::MessageReceived(BMessage* message)
 {
+	if (message->what == kMenuWindowDismissed) {
+		Close(-1);
+		return;
+	}
 	if (message->what == kMenuWindowTrack) {
 		BPoint where;
 		bool released = false;

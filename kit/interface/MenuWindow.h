@@ -2,8 +2,10 @@
 // The window in which a menu field's menu is shown. It holds a copy of the
 // menu (labels, marks, enabled states) so that its own thread never touches
 // the field's menu, and reports the chosen row back to the field by message.
-// It closes when a row is chosen, on Escape, and when it loses the focus
-// (a click anywhere else).
+// It closes when a row is chosen, on Escape, and when the server dismisses
+// it (a press anywhere else, or another window became active). It never
+// takes the activation: the field's window stays active while the menu
+// gets the keys.
 
 #include "Messenger.h"
 #include "Window.h"
@@ -25,7 +27,6 @@ public:
 	// highlight: the row lit first.
 	MenuWindow(BRect frame, BMenu* copy, int32 highlight, BMessenger field);
 
-	void WindowActivated(bool active) override;
 	void MessageReceived(BMessage* message) override;
 
 private:

@@ -69,6 +69,9 @@ void WindowClient::HandleServerEvent(const ServerEvent& event)
 			message.what = B_WINDOW_ACTIVATED;
 			message.AddBool("active", event.active);
 			break;
+		case kServerMenuDismissed:
+			message.what = kMenuWindowDismissed;
+			break;
 		case kServerFrameChanged:
 			if (event.moved) {
 				BMessage moved(B_WINDOW_MOVED);

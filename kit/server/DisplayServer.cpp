@@ -678,6 +678,8 @@ void DisplayServer::SetActiveLocked(int32 token)
 	fActive = token;
 	if (old)
 		fPreviousActive = old;
+	// A menu belongs to the window that was active when it opened.
+	DismissMenus();
 	ServerEvent event;
 	event.type = kServerActivated;
 	if (old && Find(old)) {
@@ -687,6 +689,34 @@ void DisplayServer::SetActiveLocked(int32 token)
 	if (token) {
 		event.active = true;
 		QueueDelivery(token, event);
+	}
+}
+
+int32 DisplayServer::KeyTarget() const
+{
+	for (auto i = fStack.rbegin(); i != fStack.rend(); ++i) {
+		const Record* r = Find(*i);
+		if (r && r->window.visible && r->window.IsMenu())
+			return *i;
+	}
+	const Record* active = fActive ? Find(fActive) : nullptr;
+	if (active && active->window.visible && !BlockedByModal(fActive))
+		return fActive;
+	return 0;
+}
+
+void DisplayServer::DismissMenus(std::vector<std::pair<int32, ServerEvent>>* deliveries)
+{
+	ServerEvent event;
+	event.type = kServerMenuDismissed;
+	for (int32 token : fStack) {
+		const Record* r = Find(token);
+		if (!r || !r->window.visible || !r->window.IsMenu())
+			continue;
+		if (deliveries)
+			deliveries->emplace_back(token, event);
+		else
+			QueueDelivery(token, event);
 	}
 }
 
@@ -730,6 +760,11 @@ void DisplayServer::Route(const ServerEvent& event)
 					target = WindowAt(event.where);
 				bool blocked = target && BlockedByModal(target);
 				if (event.type == kServerButtonDown) {
+					// A press anywhere but in an open menu closes it; the
+					// press itself goes on to where it landed.
+					const Record* pressed = target ? Find(target) : nullptr;
+					if (!pressed || !pressed->window.IsMenu())
+						DismissMenus(&deliveries);
 					if (blocked) {
 						// A click on a window behind a modal one brings the
 						// modal one forward instead.
@@ -767,8 +802,8 @@ void DisplayServer::Route(const ServerEvent& event)
 			case kServerKeyDown:
 			case kServerKeyUp:
 			case kServerModifiersChanged:
-				if (usable(fActive) && !BlockedByModal(fActive))
-					deliveries.emplace_back(fActive, event);
+				if (int32 target = KeyTarget())
+					deliveries.emplace_back(target, event);
 				break;
 			case kServerDrop:
 			{
@@ -793,6 +828,9 @@ void DisplayServer::Route(const ServerEvent& event)
 				}
 				break;
 			}
+			case kServerMenuDismissed:
+				// The server's own word to a menu, never a backend's.
+				break;
 			case kServerFrameChanged:
 			{
 				Record* r = Find(event.window);

@@ -120,6 +120,11 @@ private:
 	int32 WindowAt(BPoint where) const;
 	bool BlockedByModal(int32 token) const;
 	void SetActiveLocked(int32 token);
+	// Where keys go: the front open menu, else the active window.
+	int32 KeyTarget() const;
+	// Tells every open menu to close: through deliveries when given (in
+	// order with the input being routed), else queued.
+	void DismissMenus(std::vector<std::pair<int32, ServerEvent>>* deliveries = nullptr);
 	void QueueDelivery(int32 token, const ServerEvent& event);
 	void QueueNative(int32 token, std::function<void(ServerWindow*)> op);
 

@@ -21,6 +21,9 @@ enum server_event_type : uint32 {
 	kServerActivated,
 	kServerFrameChanged,
 	kServerModifiersChanged,
+	// To an open menu's window: a press outside it, or the active window
+	// changed; the menu closes.
+	kServerMenuDismissed,
 };
 
 struct ServerEvent {

@@ -31,15 +31,20 @@ struct ServerWindow {
 
 	int32 PixelWidth() const { return frame.IntegerWidth() + 1; }
 	int32 PixelHeight() const { return frame.IntegerHeight() + 1; }
-	// Windows that must never take the focus: tooltips and the like.
+	// An open pop-up menu: it gets the keys while the active window keeps
+	// the activation.
+	bool IsMenu() const { return feel == kMenuWindowFeel; }
+	// Windows that must never take the focus: tooltips, menus and the like.
 	bool NeverFocused() const
 	{
-		return (flags & B_AVOID_FOCUS) != 0
+		return (flags & B_AVOID_FOCUS) != 0 || IsMenu()
 			|| (look == B_NO_BORDER_WINDOW_LOOK && is_floating_feel(feel));
 	}
 	// Stacking layer: higher layers are always above lower ones.
 	int32 Layer() const
 	{
+		if (IsMenu())
+			return 4;
 		if (feel == B_FLOATING_ALL_WINDOW_FEEL)
 			return 3;
 		if (is_modal_feel(feel))

@@ -51,6 +51,14 @@ enum : uint32 {
 	B_AUTO_UPDATE_SIZE_LIMITS = 0x00200000,
 };
 
+// The kit's own feel for the window of an open pop-up menu. Such a window
+// stacks above every other, never takes the activation (the window that
+// opened it stays active, its focus ring and caret drawn), and while it
+// shows it gets the keyboard. A press outside it, or a change of the active
+// window, dismisses it: the server sends it kMenuWindowDismissed.
+constexpr window_feel kMenuWindowFeel = window_feel(1024);
+constexpr uint32 kMenuWindowDismissed = four_char_code("mwds");
+
 #define B_CURRENT_WORKSPACE 0
 #define B_ALL_WORKSPACES 0xffffffff
 

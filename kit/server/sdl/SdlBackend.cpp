@@ -194,7 +194,11 @@ status_t sdl_create_window(ServerWindow* window)
 		flags |= SDL_WINDOW_RESIZABLE;
 	if (window->feel == B_FLOATING_ALL_WINDOW_FEEL)
 		flags |= SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
-	if (window->NeverFocused())
+	// Both are override-redirect on X11: no window manager frames, places
+	// or focuses them.
+	if (window->IsMenu())
+		flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
+	else if (window->NeverFocused())
 		flags |= SDL_WINDOW_TOOLTIP;
 	SDL_Window* sdl = SDL_CreateWindow(window->title.c_str(), int(window->frame.left),
 		int(window->frame.top), window->PixelWidth(), window->PixelHeight(), flags);
@@ -262,8 +266,9 @@ void sdl_set_visible(ServerWindow* window, bool activate)
 		SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, activate ? "0" : "1");
 #if defined(SDL_VIDEO_DRIVER_X11)
 		// Without a window manager SDL gives every window it maps the
-		// keyboard focus; a window that never takes it (a tooltip) hands
-		// it back at once, or the keys would go to it and be lost.
+		// keyboard focus; a window that never takes it (a tooltip, a menu)
+		// hands it back at once, or the active window would lose it. A
+		// menu's keys reach it through the server, from the focused window.
 		Window focusBefore = None;
 		int revertTo = RevertToParent;
 		const bool keepFocus = window->NeverFocused() && record->x11Display;

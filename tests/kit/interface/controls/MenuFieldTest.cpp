@@ -1,4 +1,7 @@
+#include <atomic>
+
 #include "ControlsTestSupport.h"
+#include "DisplayServer.h"
 #include "InterfaceDefs.h"
 #include "Menu.h"
 #include "MenuField.h"
@@ -24,6 +27,19 @@ public:
 		BView::MessageReceived(message);
 	}
 	std::vector<int32> chosen;
+};
+
+// Counts the times its window was told it lost the activation.
+class ActivationWatcher : public BView {
+public:
+	ActivationWatcher() : BView(BRect(0, 0, 4, 4), "watcher", B_FOLLOW_LEFT | B_FOLLOW_TOP, 0) {}
+	void WindowActivated(bool active) override
+	{
+		if (!active)
+			deactivated++;
+		BView::WindowActivated(active);
+	}
+	std::atomic<int32> deactivated{0};
 };
 
 BPopUpMenu* MakeMenu(BHandler* target, int32 count)
@@ -181,4 +197,114 @@ TEST_F(ControlsTest, MenuFieldByKeyboard)
 	EXPECT_EQ(HeadlessScreen::Windows().size(), windows);
 	EXPECT_EQ(target->chosen.size(), 1u);
 	EXPECT_STREQ(Locked(field, [&] { return field->FieldText(); }), "JPEG image");
+}
+
+// The menu's window never takes the activation: the field's window stays
+// active (its focus ring drawn, never told it lost the activation) while
+// the menu gets the keys and the pointer.
+TEST_F(ControlsTest, OpenMenuLeavesItsWindowActiveAndTakesTheKeys)
+{
+	Target* target = nullptr;
+	BMenuField* field = nullptr;
+	ActivationWatcher* watcher = nullptr;
+	RecordingWindow* window = Open(BRect(100, 100, 399, 299), [&](BView* panel) {
+		target = new Target(BRect(10, 10, 204, 38));
+		field = new BMenuField(target->Bounds(), "MenuField", "Format", MakeMenu(target, 4));
+		target->AddChild(field);
+		panel->AddChild(target);
+		watcher = new ActivationWatcher;
+		panel->AddChild(watcher);
+	});
+	size_t windows = HeadlessScreen::Windows().size();
+	int32 token = window->ServerToken();
+	ASSERT_EQ(DisplayServer::Default()->ActiveWindow(), token);
+	Locked(field, [&] { field->MakeFocus(true); return 0; });
+	Idle();
+	BRect box = Locked(field, [&] { return field->BoxFrame(); });
+	BPoint ring(box.left, std::floor((box.top + box.bottom) / 2));
+	ASSERT_EQ(Pixel(field, ring), Rgb(ControlLook::kFocus));
+	auto stillActive = [&](const char* when) {
+		EXPECT_TRUE(Locked(field, [&] { return window->IsActive(); })) << when;
+		EXPECT_EQ(DisplayServer::Default()->ActiveWindow(), token) << when;
+		EXPECT_EQ(watcher->deactivated.load(), 0) << when;
+		EXPECT_EQ(Pixel(field, ring), Rgb(ControlLook::kFocus)) << "focus ring " << when;
+	};
+
+	// Opened by the keyboard, the menu takes the arrows and Enter.
+	Key(" ");
+	ASSERT_EQ(HeadlessScreen::Windows().size(), windows + 1);
+	int32 menu = HeadlessScreen::Windows().front();
+	EXPECT_NE(menu, token);
+	EXPECT_FALSE(DisplayServer::Default()->IsActive(menu));
+	stillActive("with the menu open");
+	Save(window, "menu_open_window_active");
+	HeadlessScreen::SaveScreenPNG("menu_open_window_active_screen.png");
+	Key("\x1f"); // second row
+	Key("\x1f"); // third
+	Key("\x1e"); // back to the second
+	stillActive("while the menu is navigated");
+	Key("\n");
+	EXPECT_EQ(HeadlessScreen::Windows().size(), windows);
+	EXPECT_EQ(target->chosen, (std::vector<int32>{1}));
+	stillActive("after a row was chosen");
+
+	// Escape closes it and chooses nothing; keys reach the field again.
+	Key("\x1f");
+	ASSERT_EQ(HeadlessScreen::Windows().size(), windows + 1);
+	Key("\x04"); // End: the last row
+	Key("\x1b");
+	EXPECT_EQ(HeadlessScreen::Windows().size(), windows);
+	EXPECT_EQ(target->chosen.size(), 1u);
+	stillActive("after Escape");
+	Key("\x1f");
+	ASSERT_EQ(HeadlessScreen::Windows().size(), windows + 1) << "keys reach the field again";
+
+	// The pointer still works the menu: a click on the fourth row.
+	BRect screenBox = Locked(field, [&] { return field->ConvertToScreen(box); });
+	float row = screenBox.Height() + 1;
+	float middle = std::floor((screenBox.top + screenBox.bottom) / 2);
+	// The second row, the marked one, opens over the box.
+	HeadlessScreen::Click(BPoint(screenBox.left + 20, middle + 2 * (row - 2)));
+	Idle();
+	EXPECT_EQ(HeadlessScreen::Windows().size(), windows);
+	EXPECT_EQ(target->chosen, (std::vector<int32>{1, 3}));
+	stillActive("after a click in the menu");
+
+	// A press in the field's own window closes the menu, choosing nothing.
+	Key(" ");
+	ASSERT_EQ(HeadlessScreen::Windows().size(), windows + 1);
+	Click(window->Panel(), BPoint(250, 150));
+	EXPECT_EQ(HeadlessScreen::Windows().size(), windows);
+	EXPECT_EQ(target->chosen.size(), 2u);
+	stillActive("after a press outside the menu");
+}
+
+// A menu does not outlive the activation of the window it opened from:
+// another window becoming active closes it, and the keys go there.
+TEST_F(ControlsTest, OpenMenuClosesWhenAnotherWindowIsActivated)
+{
+	Target* target = nullptr;
+	BMenuField* field = nullptr;
+	Open(BRect(100, 100, 399, 299), [&](BView* panel) {
+		target = new Target(BRect(10, 10, 204, 38));
+		field = new BMenuField(target->Bounds(), "MenuField", "Format", MakeMenu(target, 3));
+		target->AddChild(field);
+		panel->AddChild(target);
+	});
+	RecordingWindow* other = Open(BRect(500, 100, 699, 299), [](BView*) {}, "other");
+	size_t windows = HeadlessScreen::Windows().size();
+	HeadlessScreen::UserActivate(field->Window()->ServerToken());
+	Idle();
+	Locked(field, [&] { field->MakeFocus(true); return 0; });
+	Key(" ");
+	ASSERT_EQ(HeadlessScreen::Windows().size(), windows + 1);
+
+	HeadlessScreen::UserActivate(other->ServerToken());
+	Idle();
+	EXPECT_EQ(HeadlessScreen::Windows().size(), windows);
+	EXPECT_TRUE(target->chosen.empty());
+	EXPECT_EQ(DisplayServer::Default()->ActiveWindow(), other->ServerToken());
+	// The keys go to the active window, not to the field behind it.
+	Key("\x1f");
+	EXPECT_EQ(HeadlessScreen::Windows().size(), windows);
 }
