@@ -364,6 +364,25 @@ bool sdl_query_pointer(BPoint* where, uint32* buttons)
 	return true;
 }
 
+// Whether the X server says the window has the keyboard focus now; false
+// where it cannot tell (not X11).
+bool has_x11_focus(SDL_Window* window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+		return false;
+	Window focus = None;
+	int revertTo = RevertToParent;
+	XGetInputFocus(info.info.x11.display, &focus, &revertTo);
+	return focus == info.info.x11.window;
+#else
+	(void)window;
+	return false;
+#endif
+}
+
 void handle_window_event(const SDL_WindowEvent& e)
 {
 	int32 token = token_of(e.windowID);
@@ -380,6 +399,12 @@ void handle_window_event(const SDL_WindowEvent& e)
 			break;
 		case SDL_WINDOWEVENT_FOCUS_GAINED:
 		case SDL_WINDOWEVENT_FOCUS_LOST:
+			// Showing a tooltip or a menu without a window manager moves the
+			// focus to it and straight back (see sdl_set_visible); the loss
+			// reported afterwards is no loss, and taking it for one would
+			// close the menu that was just opened.
+			if (e.event == SDL_WINDOWEVENT_FOCUS_LOST && has_x11_focus(window))
+				break;
 			event.type = kServerActivated;
 			event.active = e.event == SDL_WINDOWEVENT_FOCUS_GAINED;
 			sServer->HandleBackendEvent(event);

@@ -12,15 +12,24 @@
 // view. The outer view has the focus and prints the keys it gets:
 //
 //	outer key a
+//
+// In the outer view, a pop-up menu field (it never takes the focus) whose
+// rows print, when chosen, whether the window is still active and how many
+// times it was told it lost the activation:
+//
+//	chose JPEG image active 1 lost 0
 
 #include <cstdio>
 #include <string>
 
 #include <Application.h>
 #include <Entry.h>
+#include <MenuField.h>
+#include <MenuItem.h>
 #include <Message.h>
 #include <Messenger.h>
 #include <Path.h>
+#include <PopUpMenu.h>
 #include <Screen.h>
 #include <View.h>
 #include <Window.h>
@@ -101,6 +110,8 @@ public:
 	}
 };
 
+constexpr uint32 kChosen = 'chos';
+
 class ProbeWindow : public BWindow {
 public:
 	ProbeWindow()
@@ -109,8 +120,38 @@ public:
 	{
 		BView* outer = new Reporter(Bounds(), "outer", false);
 		outer->AddChild(new Reporter(BRect(30, 30, 129, 129), "inner", true));
+		auto* menu = new BPopUpMenu("format", true, true);
+		for (const char* label : {"PNG image", "JPEG image", "TGA image"}) {
+			auto* message = new BMessage(kChosen);
+			message->AddString("label", label);
+			menu->AddItem(new BMenuItem(label, message));
+		}
+		menu->ItemAt(0)->SetMarked(true);
+		outer->AddChild(new BMenuField(BRect(150, 30, 289, 57), "format", nullptr, menu,
+			B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW));
 		AddChild(outer);
 	}
+
+	void WindowActivated(bool active) override
+	{
+		if (!active)
+			fLost++;
+	}
+
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what == kChosen) {
+			const char* label = "?";
+			message->FindString("label", &label);
+			printf("chose %s active %d lost %d\n", label, IsActive() ? 1 : 0, fLost);
+			fflush(stdout);
+			return;
+		}
+		BWindow::MessageReceived(message);
+	}
+
+private:
+	int fLost = 0;
 };
 
 class ProbeApplication : public BApplication {

@@ -187,3 +187,56 @@ TEST_F(SdlBackendTest, TooltipWindowIsMadeHiddenAndShowsAboveWithoutFrameOrFocus
 	fClient->Close(window);
 	EXPECT_EQ(probe.Wait(20s), 0);
 }
+
+// A pop-up menu on real windows: its window shows above without taking the
+// X focus, so the probe's window stays active; the keys typed into that
+// window reach the menu, and once it closes they reach the window again.
+TEST_F(SdlBackendTest, PopUpMenuLeavesTheFocusWithItsWindowAndStillTakesTheKeys)
+{
+	std::string xdotool = xvfb::find_program("xdotool");
+	if (xdotool.empty())
+		GTEST_SKIP() << "xdotool is not installed";
+	auto run = [&](std::vector<std::string> args) {
+		args.insert(args.begin(), xdotool);
+		xvfb::Process process;
+		ASSERT_TRUE(process.Start(args, {"DISPLAY=" + sServer->Name()}));
+		EXPECT_EQ(process.Wait(20s), 0);
+	};
+	xvfb::Process probe;
+	ASSERT_NO_FATAL_FAILURE(StartProbe(&probe));
+	fClient->WarpPointer(5, 5);
+	Window window = fClient->WaitForWindow("Drop probe", 20s);
+	ASSERT_NE(window, 0u);
+	ASSERT_TRUE(fClient->WaitFocus(window, 20s));
+
+	// The field's box: (150, 30) in the window at (200, 150).
+	for (const char* close : {"Return", "Escape"}) {
+		SCOPED_TRACE(close);
+		ASSERT_NO_FATAL_FAILURE(run({"mousemove", "360", "193", "click", "1"}));
+		Window menu = fClient->WaitForAnyWindow("menu", 20s);
+		ASSERT_NE(menu, 0u);
+		ASSERT_TRUE(fClient->WaitMapped(menu, true, 20s));
+		EXPECT_TRUE(fClient->IsOverrideRedirect(menu));
+		std::vector<Window> order = fClient->Stacking();
+		auto menuAt = std::find(order.begin(), order.end(), menu);
+		auto windowAt = std::find(order.begin(), order.end(), window);
+		ASSERT_NE(menuAt, order.end());
+		EXPECT_GT(menuAt, windowAt) << "above the window";
+		EXPECT_TRUE(fClient->WaitFocus(window, 5s)) << "showing the menu kept the focus";
+
+		ASSERT_NO_FATAL_FAILURE(run({"key", "--delay", "50", "Down", close}));
+		std::string line;
+		if (std::string(close) == "Return") {
+			ASSERT_TRUE(probe.ReadLine(&line, 20s));
+			EXPECT_EQ(line, "chose JPEG image active 1 lost 0");
+		}
+		// The menu's window goes; the keys reach the window's focused view.
+		ASSERT_TRUE(fClient->WaitNoneMapped("menu", 20s));
+		ASSERT_NO_FATAL_FAILURE(run({"type", "o"}));
+		ASSERT_TRUE(probe.ReadLine(&line, 20s));
+		EXPECT_EQ(line, "outer key o");
+	}
+
+	fClient->Close(window);
+	EXPECT_EQ(probe.Wait(20s), 0);
+}

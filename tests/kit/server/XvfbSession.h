@@ -246,6 +246,9 @@ public:
 		fDisplay = XOpenDisplay(display.c_str());
 		if (fDisplay)
 			fRoot = DefaultRootWindow(fDisplay);
+		// The program's windows come and go while the tests look at them:
+		// asking about one that just went is an answer, not the end.
+		XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 	}
 	~Client()
 	{
@@ -289,6 +292,19 @@ public:
 			std::this_thread::sleep_for(std::chrono::milliseconds(50));
 		}
 		return 0;
+	}
+
+	// Waits until no window with that title is mapped.
+	bool WaitNoneMapped(const char* title, std::chrono::milliseconds timeout)
+	{
+		const auto deadline = Clock::now() + timeout;
+		while (Clock::now() < deadline) {
+			Window found = Find(fRoot, title);
+			if (!found || !IsMapped(found))
+				return true;
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+		}
+		return false;
 	}
 
 	bool IsMapped(Window window)
