@@ -2,7 +2,10 @@
 // The display server: one per process, on a thread of its own, like a
 // separate window server. It keeps the registry of windows (frames, looks,
 // feels, visibility, stacking, which one is active), routes the backend's
-// input to the right window and shows the pixels windows present.
+// input to the right window and shows the pixels windows present. While a
+// menu's window (kMenuWindowFeel) shows, the keys go to it and the active
+// window stays active; a press outside the menu or a change of the active
+// window dismisses it.
 //
 // Every method may be called from any thread. State changes take effect in
 // the registry at once; the native side follows on the server's thread.
