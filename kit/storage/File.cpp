@@ -48,6 +48,31 @@ status_t open_flags(uint32 mode, int* flags)
 	return B_OK;
 }
 
+// Moves all size bytes unless the file ends (reading) or an error comes;
+// step(done) moves some of the rest and returns the count or -1. An
+// interrupted step is repeated, and a write that stops part-way (a full
+// disk) is a failed write, so the caller learns of it now, not from a short
+// count it may not check.
+template<typename Step>
+ssize_t transfer(size_t size, bool writing, Step step)
+{
+	size_t done = 0;
+	while (done < size) {
+		ssize_t n = step(done);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n < 0)
+			return errno_status();
+		if (n == 0) {
+			if (writing)
+				return B_IO_ERROR;
+			break;
+		}
+		done += size_t(n);
+	}
+	return ssize_t(done);
+}
+
 } // namespace
 
 BFile::BFile()
@@ -148,18 +173,9 @@ ssize_t BFile::Read(void* buffer, size_t size)
 		return B_NOT_ALLOWED;
 	if (!buffer && size > 0)
 		return B_BAD_VALUE;
-	size_t done = 0;
-	while (done < size) {
-		ssize_t n = read(_Descriptor(), static_cast<char*>(buffer) + done, size - done);
-		if (n < 0 && errno == EINTR)
-			continue;
-		if (n < 0)
-			return errno_status();
-		if (n == 0)
-			break;
-		done += size_t(n);
-	}
-	return ssize_t(done);
+	char* bytes = static_cast<char*>(buffer);
+	return transfer(size, false,
+		[&](size_t done) { return read(_Descriptor(), bytes + done, size - done); });
 }
 
 ssize_t BFile::Write(const void* buffer, size_t size)
@@ -170,20 +186,9 @@ ssize_t BFile::Write(const void* buffer, size_t size)
 		return B_NOT_ALLOWED;
 	if (!buffer && size > 0)
 		return B_BAD_VALUE;
-	size_t done = 0;
-	while (done < size) {
-		ssize_t n = write(_Descriptor(), static_cast<const char*>(buffer) + done, size - done);
-		if (n < 0 && errno == EINTR)
-			continue;
-		// A write that stops part-way (a full disk) is a failed write: the
-		// caller learns of it now, not from a short count it may not check.
-		if (n < 0)
-			return errno_status();
-		if (n == 0)
-			return B_IO_ERROR;
-		done += size_t(n);
-	}
-	return ssize_t(done);
+	const char* bytes = static_cast<const char*>(buffer);
+	return transfer(size, true,
+		[&](size_t done) { return write(_Descriptor(), bytes + done, size - done); });
 }
 
 ssize_t BFile::ReadAt(off_t position, void* buffer, size_t size)
@@ -194,19 +199,10 @@ ssize_t BFile::ReadAt(off_t position, void* buffer, size_t size)
 		return B_NOT_ALLOWED;
 	if (position < 0 || (!buffer && size > 0))
 		return B_BAD_VALUE;
-	size_t done = 0;
-	while (done < size) {
-		ssize_t n = pread(_Descriptor(), static_cast<char*>(buffer) + done, size - done,
-			position + off_t(done));
-		if (n < 0 && errno == EINTR)
-			continue;
-		if (n < 0)
-			return errno_status();
-		if (n == 0)
-			break;
-		done += size_t(n);
-	}
-	return ssize_t(done);
+	char* bytes = static_cast<char*>(buffer);
+	return transfer(size, false, [&](size_t done) {
+		return pread(_Descriptor(), bytes + done, size - done, position + off_t(done));
+	});
 }
 
 ssize_t BFile::WriteAt(off_t position, const void* buffer, size_t size)
@@ -217,19 +213,10 @@ ssize_t BFile::WriteAt(off_t position, const void* buffer, size_t size)
 		return B_NOT_ALLOWED;
 	if (position < 0 || (!buffer && size > 0))
 		return B_BAD_VALUE;
-	size_t done = 0;
-	while (done < size) {
-		ssize_t n = pwrite(_Descriptor(), static_cast<const char*>(buffer) + done,
-			size - done, position + off_t(done));
-		if (n < 0 && errno == EINTR)
-			continue;
-		if (n < 0)
-			return errno_status();
-		if (n == 0)
-			return B_IO_ERROR;
-		done += size_t(n);
-	}
-	return ssize_t(done);
+	const char* bytes = static_cast<const char*>(buffer);
+	return transfer(size, true, [&](size_t done) {
+		return pwrite(_Descriptor(), bytes + done, size - done, position + off_t(done));
+	});
 }
 
 off_t BFile::Seek(off_t position, uint32 whence)
