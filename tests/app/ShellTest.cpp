@@ -20,8 +20,8 @@
 #include <Window.h>
 
 #include "CadrelleMain.h"
+#include "ChildEnvironment.h"
 
-extern char** environ;
 
 namespace {
 
@@ -102,25 +102,7 @@ struct Outcome {
 Outcome run_program(const std::vector<std::string>& changes)
 {
 	std::vector<std::string> environment;
-	for (char** e = environ; *e; e++) {
-		std::string entry = *e;
-		bool changed = false;
-		for (const std::string& change : changes) {
-			std::string name = change.substr(0, change.find('='));
-			if (entry.compare(0, name.size() + 1, name + "=") == 0)
-				changed = true;
-		}
-		if (!changed)
-			environment.push_back(entry);
-	}
-	for (const std::string& change : changes) {
-		if (change.find('=') != std::string::npos)
-			environment.push_back(change);
-	}
-	std::vector<char*> envp;
-	for (std::string& entry : environment)
-		envp.push_back(entry.data());
-	envp.push_back(nullptr);
+	std::vector<char*> envp = child_environment(changes, &environment);
 
 	Outcome outcome;
 	int pipeFds[2];

@@ -28,7 +28,8 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "ChildEnvironment.h"
+
 
 namespace xvfb {
 
@@ -66,25 +67,7 @@ public:
 		int extraFd = -1, bool quiet = false)
 	{
 		std::vector<std::string> environment;
-		for (char** e = environ; *e; e++) {
-			std::string entry = *e;
-			bool replaced = false;
-			for (const std::string& change : env) {
-				std::string name = change.substr(0, change.find('='));
-				if (entry.compare(0, name.size() + 1, name + "=") == 0)
-					replaced = true;
-			}
-			if (!replaced)
-				environment.push_back(entry);
-		}
-		for (const std::string& change : env) {
-			if (change.find('=') != std::string::npos)
-				environment.push_back(change);
-		}
-		std::vector<char*> envp;
-		for (std::string& entry : environment)
-			envp.push_back(entry.data());
-		envp.push_back(nullptr);
+		std::vector<char*> envp = child_environment(env, &environment);
 		std::vector<std::string> args = argv;
 		std::vector<char*> argp;
 		for (std::string& arg : args)
