@@ -17,6 +17,15 @@ struct Result {
 	std::string err;
 };
 
+// text as one word for the shell, whatever it holds.
+inline std::string Quote(const std::string& text)
+{
+	std::string quoted = "'";
+	for (char c : text)
+		quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+	return quoted + "'";
+}
+
 inline std::string Slurp(const std::string& path)
 {
 	std::ifstream in(path, std::ios::binary);
@@ -29,8 +38,8 @@ inline Result Run(const std::string& arguments, const std::string& captureStem)
 {
 	std::string out = captureStem + ".out";
 	std::string err = captureStem + ".err";
-	std::string command = std::string(CADRELLE_SPLIT) + " " + arguments + " >'" + out
-		+ "' 2>'" + err + "'";
+	std::string command = std::string(CADRELLE_SPLIT) + " " + arguments + " >" + Quote(out)
+		+ " 2>" + Quote(err);
 	Result result;
 	int status = system(command.c_str());
 	result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

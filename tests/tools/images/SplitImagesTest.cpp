@@ -24,15 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 using split_process::Result;
+using split_process::Quote;
 using split_process::Slurp;
-
-std::string Quote(const std::string& text)
-{
-	std::string quoted = "'";
-	for (char c : text)
-		quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-	return quoted + "'";
-}
 
 class SplitImages : public testing::Test {
 protected:
