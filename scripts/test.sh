@@ -6,7 +6,8 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" test-tools
-jobs=$(nproc)
+# CADRELLE_JOBS lets several builds share one machine.
+jobs=${CADRELLE_JOBS:-$(nproc)}
 
 # Huge bitmaps and frame buffers are refused with an error, not a crash.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:allocator_may_return_null=1"
