@@ -1,20 +1,68 @@
 #include "CadrelleMain.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
 
 #include <Font.h>
 #include <Screen.h>
 
 #include "CadrelleApplication.h"
 
-int cadrelle_main(int, char**)
+namespace {
+
+// The program as it was started, as one word for the shell: the advice to
+// start it again under a virtual screen works as written from where it was
+// started, whether from the build folder, the package or scripts/run.sh.
+std::string command_for_shell(const char* argv0)
+{
+	std::string command = argv0 && *argv0 ? argv0 : "cadrelle";
+	if (command.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+			"0123456789/._-+") == std::string::npos)
+		return command;
+	std::string quoted = "'";
+	for (char c : command)
+		quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+	return quoted + "'";
+}
+
+// Whether a program of that name is on the PATH.
+bool on_path(const char* name)
+{
+	const char* path = getenv("PATH");
+	if (!path)
+		return false;
+	std::string dirs = path;
+	size_t start = 0;
+	for (;;) {
+		size_t end = dirs.find(':', start);
+		std::string dir = dirs.substr(start, end == std::string::npos ? end : end - start);
+		if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0)
+			return true;
+		if (end == std::string::npos)
+			return false;
+		start = end + 1;
+	}
+}
+
+} // namespace
+
+int cadrelle_main(int argc, char** argv)
 {
 	// Without a display there is nowhere to show the window: say so in one
 	// line, with the way out, instead of failing later.
 	BScreen screen;
 	if (!screen.IsValid()) {
-		fprintf(stderr, "cadrelle: %s; to run it without a screen, use a virtual one: "
-			"xvfb-run -a scripts/run.sh\n", screen.InitMessage());
+		std::string command = "xvfb-run -a " + command_for_shell(argc > 0 ? argv[0] : nullptr);
+		if (on_path("xvfb-run"))
+			fprintf(stderr, "cadrelle: %s; to run it without a screen, give it a virtual one: "
+				"%s\n", screen.InitMessage(), command.c_str());
+		else
+			fprintf(stderr, "cadrelle: %s; to run it without a screen, install the Debian "
+				"packages xvfb and xauth and give it a virtual one: %s\n", screen.InitMessage(),
+				command.c_str());
 		return 1;
 	}
 	const char* fontProblem = nullptr;

@@ -4,16 +4,19 @@
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 
-wanted=""
-for f in "$here"/packages/*.txt; do
-  case "$(basename "$f")" in
-    test-*.txt) ;;            # test-only lists are asked for by name
-    *) wanted="$wanted $(grep -v '^#' "$f" | tr '\n' ' ')" ;;
-  esac
-done
-for extra in "$@"; do
-  wanted="$wanted $(grep -v '^#' "$here/packages/$extra.txt" | tr '\n' ' ')"
-done
+# Each list's packages, one a line; several kits may need the same package,
+# and it is named once.
+wanted=$({
+  for f in "$here"/packages/*.txt; do
+    case "$(basename "$f")" in
+      test-*.txt | run-*.txt) ;;   # lists for one command are asked for by name
+      *) sed -e 's/#.*//' -e 's/[[:space:]]//g' "$f" ;;
+    esac
+  done
+  for extra in "$@"; do
+    sed -e 's/#.*//' -e 's/[[:space:]]//g' "$here/packages/$extra.txt"
+  done
+} | awk 'NF && !seen[$0]++')
 
 missing=""
 for p in $wanted; do
@@ -24,8 +27,19 @@ done
 [ -z "$missing" ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
+  # The way to root that this machine has: sudo only where it is installed
+  # and this user may use it (a minimal Debian has no sudo).
+  command="apt-get install$missing"
+  if command -v sudo >/dev/null 2>&1 &&
+     { sudo -n true 2>/dev/null || id -nG | tr ' ' '\n' | grep -qx -e sudo -e admin; }; then
+    how="sudo $command"
+  elif command -v su >/dev/null 2>&1; then
+    how="su -c '$command'   (with root's password)"
+  else
+    how="$command   (as root)"
+  fi
   echo "Cadrelle needs these Debian packages:$missing" >&2
-  echo "Install them with: sudo apt-get install$missing" >&2
+  echo "Install them with: $how" >&2
   exit 1
 fi
 echo "Installing:$missing"

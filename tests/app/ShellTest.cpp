@@ -154,7 +154,9 @@ TEST(ShellTest, WithoutADisplayItSaysSoInOneLineAndFails)
 	EXPECT_EQ(outcome.errors.find('\n'), outcome.errors.size() - 1)
 		<< "one line: " << outcome.errors;
 	EXPECT_NE(outcome.errors.find("no display"), std::string::npos) << outcome.errors;
-	EXPECT_NE(outcome.errors.find("xvfb-run"), std::string::npos) << outcome.errors;
+	// The advice starts the program as it was started, so it works as written.
+	EXPECT_NE(outcome.errors.find("xvfb-run -a " CADRELLE_PROGRAM "\n"), std::string::npos)
+		<< outcome.errors;
 
 	// A backend that does not exist is refused the same way.
 	outcome = run_program({"CADRELLE_BACKEND=vnc"});
