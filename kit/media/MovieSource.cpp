@@ -133,6 +133,28 @@ bool is_pcm(AVCodecID id)
 // The turn the ffmpeg tool applies for a display matrix, so that pictures
 // come out as players show them. Angles other than quarter turns are left
 // alone: they would need resampling.
+// The stream's display matrix, or null when it has none that is whole.
+// Newer libraries keep it with the codec parameters and deprecate the
+// stream's own side data; older ones have only the latter.
+const int32_t* display_matrix(const AVStream* stream)
+{
+	constexpr size_t kMatrixSize = 9 * sizeof(int32_t);
+#if LIBAVCODEC_VERSION_INT >= AV_VERSION_INT(60, 29, 100)
+	const AVCodecParameters* codec = stream->codecpar;
+	const AVPacketSideData* side = av_packet_side_data_get(codec->coded_side_data,
+		codec->nb_coded_side_data, AV_PKT_DATA_DISPLAYMATRIX);
+	if (!side || side->size < kMatrixSize)
+		return nullptr;
+	return reinterpret_cast<const int32_t*>(side->data);
+#else
+	size_t size = 0;
+	const uint8_t* data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+	if (!data || size < kMatrixSize)
+		return nullptr;
+	return reinterpret_cast<const int32_t*>(data);
+#endif
+}
+
 PictureOrientation orientation_for(const int32_t* matrix)
 {
 	PictureOrientation orientation;
@@ -271,8 +293,7 @@ status_t MovieSource::Describe(int32 index, StreamDescription* description) cons
 				format.type = B_MEDIA_UNKNOWN_TYPE;
 				break;
 			}
-			description->orientation = orientation_for(reinterpret_cast<const int32_t*>(
-				av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr)));
+			description->orientation = orientation_for(display_matrix(stream));
 			if (codec->codec_id == AV_CODEC_ID_RAWVIDEO) {
 				format.type = B_MEDIA_RAW_VIDEO;
 				describe_video(stream, description->orientation, &format.u.raw_video);

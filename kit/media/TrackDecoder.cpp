@@ -1,6 +1,7 @@
 #include "TrackDecoder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -21,6 +22,35 @@ constexpr int kSeekAttempts = 4;
 constexpr int kMaxPacketsBeforeFirstPicture = 2000;
 
 constexpr int kMaxThreads = 8;
+
+// Each packet carries its ordinal into the decoder, which hands it on to the
+// picture the packet starts. Newer libraries copy the packet's own opaque
+// field and have dropped the codec context's reordered one; older ones have
+// only the latter. The opaque field holds the ordinal plus one, so that a
+// picture the decoder made up on its own (null) reads as untagged.
+#if LIBAVCODEC_VERSION_INT >= AV_VERSION_INT(59, 59, 100)
+#define CADRELLE_PACKET_OPAQUE 1
+#endif
+
+void tag_packet(AVCodecContext* codec, AVPacket* packet, int64 ordinal)
+{
+#ifdef CADRELLE_PACKET_OPAQUE
+	(void)codec;
+	packet->opaque = reinterpret_cast<void*>(intptr_t(ordinal + 1));
+#else
+	(void)packet;
+	codec->reordered_opaque = ordinal;
+#endif
+}
+
+int64 picture_tag(const AVFrame* picture)
+{
+#ifdef CADRELLE_PACKET_OPAQUE
+	return int64(reinterpret_cast<intptr_t>(picture->opaque)) - 1;
+#else
+	return picture->reordered_opaque;
+#endif
+}
 
 } // namespace
 
@@ -99,6 +129,9 @@ status_t TrackDecoder::OpenDecoder()
 	// little speed (on a busy machine they lose it).
 	fCodec->thread_count = av_cpu_count() > kMaxThreads ? kMaxThreads : 0;
 	fCodec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+#ifdef CADRELLE_PACKET_OPAQUE
+	fCodec->flags |= AV_CODEC_FLAG_COPY_OPAQUE;
+#endif
 	error = avcodec_open2(fCodec, codec, nullptr);
 	if (error < 0)
 		return status_for_averror(error, B_MEDIA_NO_HANDLER);
@@ -540,7 +573,7 @@ status_t TrackDecoder::NextPicture(int64* frame)
 					continue;
 				}
 			} else {
-				int64 ordinal = fPicture->reordered_opaque;
+				int64 ordinal = picture_tag(fPicture);
 				bool tagged = ordinal >= 0 && ordinal < int64(fFrameOfPacket.size());
 				if (fRunKey < 0) {
 					number = fCountFromTop++;
@@ -602,7 +635,7 @@ status_t TrackDecoder::NextPicture(int64* frame)
 		}
 		bool key = (fPacket->flags & AV_PKT_FLAG_KEY) != 0;
 		int64 pts = fPacket->pts;
-		fCodec->reordered_opaque = fPacketOrdinal;
+		tag_packet(fCodec, fPacket, fPacketOrdinal);
 		fLastOrdinalFed = std::max(fLastOrdinalFed, fPacketOrdinal);
 		error = avcodec_send_packet(fCodec, fPacket);
 		if (error == AVERROR(EAGAIN))
