@@ -174,6 +174,11 @@ void sdl_close()
 	SDL_StopTextInput();
 	SDL_QuitSubSystem(SDL_INIT_VIDEO);
 	SDL_Quit();
+#if SDL_VERSION_ATLEAST(2, 0, 16)
+	// SDL keeps per-thread state (its error text among it) for threads it
+	// did not start until told to free it: this is the thread that opened it.
+	SDL_TLSCleanup();
+#endif
 	sTokens.clear();
 }
 
