@@ -1,11 +1,13 @@
 #include "MimeSniffer.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include <gio/gio.h>
 
@@ -63,6 +65,33 @@ status_t accept(const gchar* contentType, int fd, std::string* type)
 	return B_OK;
 }
 
+// A file open for writing only cannot show its first bytes through that
+// descriptor; the same file opened afresh for reading can, where its
+// permissions allow (through /proc, which names the very file, even if it
+// has been renamed or removed since). -1 when it cannot be read.
+int open_for_reading(int fd)
+{
+	int mode = fcntl(fd, F_GETFL);
+	if (mode < 0)
+		return -1;
+	if ((mode & O_ACCMODE) != O_WRONLY)
+		return fd;
+	std::string self = "/proc/self/fd/" + std::to_string(fd);
+	int reader;
+	do {
+		reader = open(self.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+	} while (reader < 0 && errno == EINTR);
+	if (reader < 0)
+		return -1;
+	struct stat original, reopened;
+	if (fstat(fd, &original) != 0 || fstat(reader, &reopened) != 0
+		|| original.st_dev != reopened.st_dev || original.st_ino != reopened.st_ino) {
+		close(reader);
+		return -1;
+	}
+	return reader;
+}
+
 } // namespace
 
 status_t MimeSniffer::GuessType(int fd, const char* name, std::string* type)
@@ -83,13 +112,19 @@ status_t MimeSniffer::GuessType(int fd, const char* name, std::string* type)
 	GText byName(g_content_type_guess(name, nullptr, 0, &uncertain));
 	if (byName && !uncertain)
 		return accept(byName.get(), fd, type);
-	if (fd < 0)
+	int reader = fd >= 0 ? open_for_reading(fd) : -1;
+	if (reader < 0)
 		return B_NO_MIME_TYPE;
 
 	guchar data[kSniffLength];
-	ssize_t length = read_head(fd, data, sizeof(data));
-	if (length < 0)
-		return B_NO_MIME_TYPE;
-	GText byContent(g_content_type_guess(name, data, gsize(length), nullptr));
-	return byContent ? accept(byContent.get(), fd, type) : B_NO_MIME_TYPE;
+	ssize_t length = read_head(reader, data, sizeof(data));
+	status_t status = B_NO_MIME_TYPE;
+	if (length >= 0) {
+		GText byContent(g_content_type_guess(name, data, gsize(length), nullptr));
+		if (byContent)
+			status = accept(byContent.get(), reader, type);
+	}
+	if (reader != fd)
+		close(reader);
+	return status;
 }

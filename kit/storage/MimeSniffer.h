@@ -12,8 +12,8 @@
 
 class MimeSniffer {
 public:
-	// fd is the regular file, open for reading, or -1 when it cannot be
-	// read; name is its leaf name. B_NO_MIME_TYPE when nothing more can be
+	// fd is the regular file, open for reading or writing, or -1 when it
+	// cannot be read; name is its leaf name. B_NO_MIME_TYPE when nothing more can be
 	// said than "some bytes".
 	static status_t GuessType(int fd, const char* name, std::string* type);
 

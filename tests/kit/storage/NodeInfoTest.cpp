@@ -174,13 +174,20 @@ TEST_F(NodeInfoTest, AStoredTypeComesFirst)
 
 TEST_F(NodeInfoTest, AFileOpenForWritingHasItsType)
 {
-	BFile file((fDir / "frame.png").c_str(), B_WRITE_ONLY | B_CREATE_FILE);
-	ASSERT_EQ(B_OK, file.InitCheck());
-	ASSERT_EQ(4, file.Write("\x89PNG", 4));
-	BNodeInfo info(&file);
-	char type[B_MIME_TYPE_LENGTH];
-	ASSERT_EQ(B_OK, info.GetType(type));
-	EXPECT_STREQ("image/png", type);
+	// Where the name leaves doubt (newer databases also match "*.png" to
+	// animated PNG; a bare name says nothing), the bytes written so far
+	// decide, though the file is open for writing only.
+	const char* names[] = {"frame.png", "frame"};
+	for (const char* name : names) {
+		SCOPED_TRACE(name);
+		BFile file((fDir / name).c_str(), B_WRITE_ONLY | B_CREATE_FILE);
+		ASSERT_EQ(B_OK, file.InitCheck());
+		ASSERT_EQ(8, file.Write("\x89PNG\r\n\x1a\n", 8));
+		BNodeInfo info(&file);
+		char type[B_MIME_TYPE_LENGTH];
+		ASSERT_EQ(B_OK, info.GetType(type));
+		EXPECT_STREQ("image/png", type);
+	}
 }
 
 } // namespace
