@@ -5,9 +5,6 @@
 #include <cerrno>
 
 #include <Bitmap.h>
-#include <BitmapStream.h>
-#include <File.h>
-#include <StorageDefs.h>
 #include <TranslatorRoster.h>
 
 status_t write_frame_raw(const BBitmap* bitmap, FILE* stream)
@@ -80,22 +77,4 @@ const ImageFormat* find_image_format(const std::vector<ImageFormat>& formats, co
 		}
 	}
 	return nullptr;
-}
-
-status_t write_frame_image(BBitmap* bitmap, const ImageFormat& format, const char* path)
-{
-	BFile file;
-	status_t status = file.SetTo(path, B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
-	if (status != B_OK)
-		return status;
-	BBitmapStream stream(bitmap);
-	status = BTranslatorRoster::Default()->Translate(format.translator, &stream, nullptr, &file,
-		format.type);
-	// The caller keeps the bitmap whatever happened.
-	BBitmap* detached = nullptr;
-	stream.DetachBitmap(&detached);
-	if (status == B_OK)
-		status = file.Sync();
-	status_t closed = file.Unset();
-	return status != B_OK ? status : closed;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Writing one frame: as raw B, G, R, X rows to a stream, or as an image file
-// through the translator roster, with the same call the window's export uses.
+// Writing one frame as raw B, G, R, X rows to a stream, and the image formats
+// a frame can be written in (image files go through FrameFileWriter, as the
+// window's export does).
 
 #include <cstdio>
 #include <string>
@@ -31,7 +32,3 @@ std::vector<ImageFormat> image_formats();
 // The format whose name or one of whose extensions (with or without its dot)
 // is text, case ignored; null when none is.
 const ImageFormat* find_image_format(const std::vector<ImageFormat>& formats, const char* text);
-
-// The frame as an image file at path, created or emptied. Fails with the
-// error of whichever step failed: opening, translating, flushing or closing.
-status_t write_frame_image(BBitmap* bitmap, const ImageFormat& format, const char* path);

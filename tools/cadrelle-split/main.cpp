@@ -18,6 +18,7 @@
 
 #include <Bitmap.h>
 #include <EntryRef.h>
+#include <FrameFileWriter.h>
 #include <MovieDecomposer.h>
 
 #include "DiagnosticTrap.h"
@@ -312,13 +313,15 @@ int main(int argc, char** argv)
 		return 1;
 	}
 
+	FrameFileWriter writer(&decomposer, format ? format->translator : 0,
+		format ? format->type : 0);
 	for (int64 frame : frames) {
-		BBitmap* bitmap = decomposer.GetBitmap(frame);
-		if (!bitmap || !bitmap->IsValid()) {
-			delete bitmap;
-			return undecodable(frame);
-		}
 		if (options.raw) {
+			BBitmap* bitmap = decomposer.GetBitmap(frame);
+			if (!bitmap || !bitmap->IsValid()) {
+				delete bitmap;
+				return undecodable(frame);
+			}
 			status = write_frame_raw(bitmap, output);
 			delete bitmap;
 			if (status != B_OK) {
@@ -329,10 +332,14 @@ int main(int argc, char** argv)
 			}
 			continue;
 		}
+		// The same writing as the window's export: a file that fails is
+		// left empty, never cut short.
 		std::string path = std::string(options.out) + "/" + options.prefix
 			+ std::to_string(initialNumber + frame) + suffix;
-		status = write_frame_image(bitmap, *format, path.c_str());
-		delete bitmap;
+		FrameFileWriter::Step failed = FrameFileWriter::kNoStep;
+		status = writer.Write(frame, path.c_str(), &failed);
+		if (failed == FrameFileWriter::kDecode)
+			return undecodable(frame);
 		if (status != B_OK) {
 			fprintf(stderr, "%s: cannot write %s: %s\n", kName, path.c_str(), strerror(status));
 			fclose(output);
