@@ -1,6 +1,10 @@
 #include "CadrelleApplication.h"
 
+#include <Message.h>
+
 #include "CadrelleWindow.h"
+#include "MessageCodes.h"
+#include "TToolTip.h"
 
 namespace {
 
@@ -10,16 +14,22 @@ const char kSignature[] = "application/x-vnd.zelvarin-Cadrelle";
 
 CadrelleApplication::CadrelleApplication()
 	: BApplication(kSignature),
-	  fToolTip(nullptr)
+	  fToolTip(new TToolTip(nullptr))
 {
-	// FIXME: create the tooltip window here once the tooltip facility exists.
 }
 
 void CadrelleApplication::MessageReceived(BMessage* message)
 {
-	// FIXME: TOOL_TIP_START, TOOL_TIP_STOP and B_SOME_APP_ACTIVATED go to the
-	// tooltip window once it exists; until then they take the default path.
-	BApplication::MessageReceived(message);
+	switch (message->what) {
+		case TOOL_TIP_START:
+		case B_SOME_APP_ACTIVATED:
+		case TOOL_TIP_STOP:
+			fToolTip->PostMessage(message);
+			break;
+		default:
+			BApplication::MessageReceived(message);
+			break;
+	}
 }
 
 void CadrelleApplication::ReadyToRun()

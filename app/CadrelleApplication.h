@@ -1,6 +1,7 @@
 #pragma once
-// The application object: registers the signature and, once its loop runs,
-// opens the main window.
+// The application object: registers the signature, makes the tooltip window,
+// hands the tooltip requests on to it and, once its loop runs, opens the main
+// window.
 
 #include <Application.h>
 
@@ -15,7 +16,7 @@ public:
 	void ReadyToRun() override;
 
 private:
-	// The tooltip window, owned for the application's whole life; null
-	// until the tooltip facility creates it.
+	// The tooltip window, there for the application's whole life; the
+	// application's quit closes it with its other windows.
 	TToolTip* fToolTip;
 };
