@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <ostream>
 #include <thread>
 
 #include <Message.h>
@@ -17,6 +18,16 @@
 #include "TToolTip.h"
 #include "TToolTipView.h"
 #include "ToolTipClock.h"
+
+// Rectangles and points in failure messages.
+inline void PrintTo(const BRect& r, std::ostream* out)
+{
+	*out << "BRect(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}
+inline void PrintTo(const BPoint& p, std::ostream* out)
+{
+	*out << "BPoint(" << p.x << ", " << p.y << ")";
+}
 
 // The view's private state, for the tests to look at.
 class ToolTipTestAccess {
