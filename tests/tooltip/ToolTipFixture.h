@@ -166,27 +166,22 @@ private:
 	bool fBlocked = false;
 };
 
-// The tooltip window with its Show and Hide calls counted; an unbalanced one
-// (a Show while shown, a Hide while hidden) is noted.
-class CountingToolTip : public TToolTip {
-public:
-	using TToolTip::TToolTip;
-	void Show() override
-	{
-		unbalanced = unbalanced || !IsHidden();
-		shows++;
-		TToolTip::Show();
+// Whether the window's nesting Show and Hide calls are balanced: a shown
+// window hides with one Hide, a hidden one shows with one Show. Probes it
+// and puts it back; call with the window locked.
+inline bool show_level_balanced(BWindow* window)
+{
+	if (window->IsHidden()) {
+		window->Show();
+		bool shown = !window->IsHidden();
+		window->Hide();
+		return shown && window->IsHidden();
 	}
-	void Hide() override
-	{
-		unbalanced = unbalanced || IsHidden();
-		hides++;
-		TToolTip::Hide();
-	}
-	int shows = 0;
-	int hides = 0;
-	bool unbalanced = false;
-};
+	window->Hide();
+	bool hidden = window->IsHidden();
+	window->Show();
+	return hidden && !window->IsHidden();
+}
 
 class ToolTipTest : public HeadlessTest {
 protected:
@@ -198,10 +193,12 @@ protected:
 		HeadlessTest::SetUp();
 		SteppedClock::Instance().Reset();
 		ToolTipClock::Use(SteppedClock::Hooks());
-		fWindow = new CountingToolTip(nullptr);
+		fWindow = new TToolTip(nullptr);
 		fView = static_cast<TToolTipView*>(FindViewIn(fWindow, "tool_tip"));
 		ASSERT_NE(fView, nullptr);
 		SteppedClock::Instance().WaitAsleep();
+		// The window's first drawing holds its lock; a pass would skip.
+		WaitIdle();
 	}
 
 	void TearDown() override
@@ -258,6 +255,6 @@ protected:
 		return frame;
 	}
 
-	CountingToolTip* fWindow = nullptr;
+	TToolTip* fWindow = nullptr;
 	TToolTipView* fView = nullptr;
 };

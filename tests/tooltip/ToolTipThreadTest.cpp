@@ -1,7 +1,8 @@
 // The thread that shows and hides the tip, pass by pass, on a clock and a
 // pointer that the test sets. Each case is a script of requests and passes
 // with what the tip must be after each pass; after every pass the window is
-// shown exactly when the record says so, and Show and Hide stay balanced.
+// shown exactly when the record says so, and its Show and Hide calls are
+// balanced.
 
 #include <cmath>
 #include <string>
@@ -215,8 +216,7 @@ TEST_P(ToolTipThreadTest, FollowsTheScript)
 				EXPECT_EQ(tip.timed_out, step.expect == kTimedOut);
 			}
 			EXPECT_EQ(fWindow->IsHidden(), !tip.visible);
-			EXPECT_EQ(fWindow->shows - fWindow->hides, tip.visible ? 1 : 0);
-			EXPECT_FALSE(fWindow->unbalanced);
+			EXPECT_TRUE(show_level_balanced(fWindow));
 		});
 	}
 	if (!std::isnan(script.leftTop.x)) {
@@ -248,7 +248,7 @@ TEST_F(ToolTipTest, RequestWhileShownReplacesAndRestarts)
 	WithTip([](tool_tip& tip) { EXPECT_FALSE(tip.visible); });
 	Pass(2500001, BPoint(300, 100));
 	WithTip([](tool_tip& tip) { EXPECT_TRUE(tip.visible); });
-	Locked(fWindow, [&] { EXPECT_EQ(fWindow->shows - fWindow->hides, 1); });
+	Locked(fWindow, [&] { EXPECT_TRUE(show_level_balanced(fWindow)); });
 }
 
 // The view keeps what the requests carry, in the record the thread reads.

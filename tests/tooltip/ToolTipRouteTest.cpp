@@ -1,0 +1,202 @@
+// The program's tooltip: the application makes the window at start-up and
+// hands the three tooltip messages on to it, and to nothing else; the tip
+// shows on its real clock after the pointer rests, above the main window,
+// which keeps the focus.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <DisplayServer.h>
+#include <Handler.h>
+#include <HeadlessScreen.h>
+#include <Message.h>
+#include <OS.h>
+
+#include "../common/Watchdog.h"
+#include "CadrelleApplication.h"
+#include "ToolTipFixture.h"
+
+namespace {
+
+// Takes what the application's own handling passes on.
+class Recorder : public BHandler {
+public:
+	Recorder() : BHandler("recorder") {}
+	void MessageReceived(BMessage* message) override { codes.push_back(message->what); }
+	std::vector<uint32> codes;
+};
+
+class ToolTipRouteTest : public ::testing::Test {
+protected:
+	static void SetUpTestSuite() { HeadlessScreen::Use(1024, 768); }
+
+	void SetUp() override
+	{
+		fWatchdog = std::make_unique<Watchdog>(
+			::testing::UnitTest::GetInstance()->current_test_info()->name(),
+			std::chrono::seconds(60));
+		std::mutex lock;
+		std::condition_variable ready;
+		bool started = false;
+		fAppThread = std::thread([&] {
+			CadrelleApplication app;
+			{
+				std::lock_guard<std::mutex> guard(lock);
+				started = true;
+				ready.notify_all();
+			}
+			app.Run();
+		});
+		std::unique_lock<std::mutex> guard(lock);
+		ready.wait(guard, [&] { return started; });
+		guard.unlock();
+		WaitIdle();
+		// The tooltip window is made in the application's constructor,
+		// before its loop runs.
+		for (int32 i = 0; fToolTip == nullptr && i < be_app->CountWindows(); i++)
+			fToolTip = dynamic_cast<TToolTip*>(be_app->WindowAt(i));
+		ASSERT_NE(fToolTip, nullptr);
+		fView = static_cast<TToolTipView*>(FindView(fToolTip, "tool_tip"));
+		ASSERT_NE(fView, nullptr);
+	}
+
+	void TearDown() override
+	{
+		if (fAppThread.joinable()) {
+			if (be_app != nullptr && be_app->Lock())
+				be_app->Quit();
+			fAppThread.join();
+		}
+		fWatchdog.reset();
+	}
+
+	static void WaitIdle() { ASSERT_EQ(HeadlessScreen::WaitIdle(10000000), B_OK); }
+
+	static BView* FindView(BWindow* window, const char* name)
+	{
+		BView* view = nullptr;
+		if (window->Lock()) {
+			view = window->FindView(name);
+			window->Unlock();
+		}
+		return view;
+	}
+
+	static BMessage Request(BPoint start, BRect bounds, const char* text)
+	{
+		BMessage message(TOOL_TIP_START);
+		message.AddPoint("start", start);
+		message.AddRect("bounds", bounds);
+		message.AddString("string", text);
+		return message;
+	}
+
+	TToolTip* fToolTip = nullptr;
+	TToolTipView* fView = nullptr;
+	std::thread fAppThread;
+
+private:
+	std::unique_ptr<Watchdog> fWatchdog;
+};
+
+TEST_F(ToolTipRouteTest, TheWindowIsMadeHiddenAndNeverFocused)
+{
+	ASSERT_TRUE(fToolTip->Lock());
+	EXPECT_TRUE(fToolTip->IsHidden());
+	EXPECT_STREQ(fToolTip->Title(), "tool_tip");
+	EXPECT_EQ(fToolTip->Look(), B_NO_BORDER_WINDOW_LOOK);
+	EXPECT_EQ(fToolTip->Feel(), B_FLOATING_ALL_WINDOW_FEEL);
+	EXPECT_EQ(fToolTip->Flags(), uint32(B_AVOID_FRONT));
+	fToolTip->Unlock();
+	EXPECT_NE(find_thread("tip_thread"), B_NAME_NOT_FOUND);
+}
+
+TEST_F(ToolTipRouteTest, TheThreeMessagesReachTheViewAndNothingElse)
+{
+	auto* recorder = new Recorder;
+	ASSERT_TRUE(be_app->Lock());
+	be_app->AddHandler(recorder);
+	be_app->SetNextHandler(recorder);
+	be_app->Unlock();
+
+	BMessage request = Request(BPoint(120, 130), BRect(100, 120, 300, 140), "/a/whole/path");
+	ASSERT_EQ(be_app->PostMessage(&request), B_OK);
+	BMessage other('abcd');
+	ASSERT_EQ(be_app->PostMessage(&other), B_OK);
+	BMessage inactive(B_SOME_APP_ACTIVATED);
+	inactive.AddBool("active", false);
+	ASSERT_EQ(be_app->PostMessage(&inactive), B_OK);
+	WaitIdle();
+
+	ASSERT_TRUE(fToolTip->Lock());
+	tool_tip& tip = ToolTipTestAccess::Tip(fView);
+	EXPECT_EQ(tip.anchor, BPoint(120, 130));
+	EXPECT_EQ(tip.hot_rect, BRect(100, 120, 300, 140));
+	EXPECT_STREQ(ToolTipTestAccess::Text(fView), "/a/whole/path");
+	EXPECT_FALSE(tip.app_is_active);
+	fToolTip->Unlock();
+
+	ASSERT_EQ(be_app->PostMessage(TOOL_TIP_STOP), B_OK);
+	WaitIdle();
+	ASSERT_TRUE(fToolTip->Lock());
+	EXPECT_TRUE(ToolTipTestAccess::Tip(fView).stop_requested);
+	fToolTip->Unlock();
+
+	ASSERT_TRUE(be_app->Lock());
+	EXPECT_EQ(recorder->codes, std::vector<uint32>{uint32('abcd')});
+	be_app->SetNextHandler(nullptr);
+	be_app->RemoveHandler(recorder);
+	be_app->Unlock();
+	delete recorder;
+}
+
+// On the real clock: the tip shows once the pointer has rested half a
+// second, in front of the main window, which stays the active one.
+TEST_F(ToolTipRouteTest, TheTipShowsAfterTheDelayAboveTheActiveWindow)
+{
+	DisplayServer* server = DisplayServer::Default();
+	int32 main = 0;
+	for (int i = 0; i < 500 && main == 0; i++) {
+		main = HeadlessScreen::FindWindow("Cadrelle");
+		if (main == 0)
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
+	ASSERT_NE(main, 0);
+	WaitIdle();
+	int32 active = server->ActiveWindow();
+	HeadlessScreen::MovePointer(BPoint(150, 130));
+	WaitIdle();
+	BMessage request = Request(BPoint(150, 130), BRect(100, 120, 300, 140), "/a/whole/path");
+	bigtime_t posted = system_time();
+	ASSERT_EQ(be_app->PostMessage(&request), B_OK);
+	int32 token = fToolTip->ServerToken();
+	while (!server->IsVisible(token) && system_time() - posted < 5000000)
+		std::this_thread::sleep_for(std::chrono::milliseconds(2));
+	bigtime_t shown = system_time() - posted;
+	ASSERT_TRUE(server->IsVisible(token));
+	EXPECT_GE(shown, 500000);
+	// Generous: sanitizers and a busy machine slow the passes.
+	EXPECT_LT(shown, 1500000);
+	EXPECT_EQ(server->Frame(token).LeftTop(), BPoint(160, 146));
+	EXPECT_EQ(server->WindowsFrontToBack().front(), token);
+	EXPECT_EQ(server->ActiveWindow(), active);
+}
+
+// The application quits while a request is on its way to the tooltip: the
+// window goes, its thread with it, and Run returns.
+TEST_F(ToolTipRouteTest, QuitWithARequestInFlight)
+{
+	BMessage request = Request(BPoint(150, 130), BRect(100, 120, 300, 140), "/in/flight");
+	ASSERT_EQ(be_app->PostMessage(&request), B_OK);
+	ASSERT_EQ(be_app->PostMessage(B_QUIT_REQUESTED), B_OK);
+	fAppThread.join();
+	EXPECT_EQ(find_thread("tip_thread"), B_NAME_NOT_FOUND);
+}
+
+} // namespace
