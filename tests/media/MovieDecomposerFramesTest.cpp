@@ -5,6 +5,7 @@
 #include <memory>
 #include <numeric>
 #include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -131,5 +132,45 @@ std::string Name(const testing::TestParamInfo<Movie>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DecodedFrames, testing::ValuesIn(kMovies), Name);
+
+// The three rotated movies hold the same stored pictures, each shown a
+// quarter turn further anticlockwise than the one before: a picture of one,
+// turned on, is the next one's. This holds whatever the ffmpeg tool does
+// with rotation, and fails on movies that were not rotated at all.
+TEST(RotatedFrames, EachIsTheOneBeforeTurnedAQuarter)
+{
+	const char* files[] = {"rotate90.mp4", "rotate180.mp4", "rotate270.mp4"};
+	std::unique_ptr<BBitmap> shown[3];
+	for (int i = 0; i < 3; i++) {
+		MovieDecomposer decomposer(media_fixtures::Ref(files[i]));
+		ASSERT_EQ(decomposer.InitCheck(), B_OK) << files[i];
+		shown[i].reset(decomposer.GetBitmap(0));
+		ASSERT_TRUE(shown[i] && shown[i]->IsValid()) << files[i];
+		ASSERT_EQ(shown[i]->ColorSpace(), B_RGB32) << files[i];
+	}
+	// Stored landscape, 320 by 240.
+	EXPECT_EQ(shown[0]->PixelWidth(), 240);
+	EXPECT_EQ(shown[0]->PixelHeight(), 320);
+	for (int i = 0; i < 2; i++) {
+		SCOPED_TRACE(files[i + 1]);
+		const BBitmap& from = *shown[i];
+		const BBitmap& to = *shown[i + 1];
+		uint32 width = uint32(from.PixelWidth()), height = uint32(from.PixelHeight());
+		ASSERT_EQ(uint32(to.PixelWidth()), height);
+		ASSERT_EQ(uint32(to.PixelHeight()), width);
+		// Turned anticlockwise: the top row is the last column read downwards.
+		std::vector<uint8> turned(size_t(width) * height * 4);
+		const uint8* bits = static_cast<const uint8*>(from.Bits());
+		for (uint32 y = 0; y < width; y++) {
+			for (uint32 x = 0; x < height; x++) {
+				const uint8* pixel = bits + size_t(x) * size_t(from.BytesPerRow())
+					+ size_t(width - 1 - y) * 4;
+				std::copy(pixel, pixel + 4, &turned[(size_t(y) * height + x) * 4]);
+			}
+		}
+		EXPECT_LE(MeanDifference(static_cast<const uint8*>(to.Bits()), to.BytesPerRow(),
+			turned.data(), height, width), kTolerance);
+	}
+}
 
 } // namespace
