@@ -102,6 +102,8 @@ void BWindow::Init(BRect frame, const char* title, window_look look, window_feel
 	fTopView->CallAllAttached();
 
 	fClient = std::make_unique<WindowClient>(this);
+	if (be_app)
+		DisplayServer::Default()->SetApplication(be_app_messenger);
 	fToken = DisplayServer::Default()->CreateWindow(fClient.get(), fFrame, fTitle.c_str(),
 		fLook, fFeel, fFlags);
 	if (be_app)

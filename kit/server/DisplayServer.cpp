@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "AppDefs.h"
 #include "Looper.h"
+#include "Message.h"
 #include "OS.h"
 #include "ServerWindowClient.h"
 
@@ -171,6 +173,7 @@ void DisplayServer::ThreadLoop()
 		}
 		for (auto& item : work)
 			item();
+		ReportProgramActivation();
 		bool empty;
 		{
 			std::lock_guard<std::mutex> guard(fLock);
@@ -178,8 +181,10 @@ void DisplayServer::ThreadLoop()
 			empty = fQueue.empty();
 		}
 		fChanged.notify_all();
-		if (fOps->pump)
+		if (fOps->pump) {
 			fOps->pump(empty ? kIdlePump : 0);
+			ReportProgramActivation();
+		}
 		if (fOps->query_pointer) {
 			BPoint where;
 			uint32 buttons;
@@ -285,6 +290,34 @@ bool DisplayServer::SetClipboardText(const std::string& text)
 		return false;
 	Enqueue([this, text] { fOps->set_clipboard_text(text); });
 	return true;
+}
+
+void DisplayServer::SetApplication(const BMessenger& application)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	if (fApplication == application)
+		return;
+	fApplication = application;
+	// A new application has heard nothing yet.
+	fReportedActive = false;
+}
+
+void DisplayServer::ReportProgramActivation()
+{
+	BMessenger application;
+	bool active;
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		active = fActive != 0;
+		if (active == fReportedActive)
+			return;
+		fReportedActive = active;
+		application = fApplication;
+		++fActivity;
+	}
+	BMessage message(B_SOME_APP_ACTIVATED);
+	message.AddBool("active", active);
+	application.SendMessage(&message);
 }
 
 DisplayServer::Record* DisplayServer::Find(int32 token)
@@ -823,7 +856,8 @@ void DisplayServer::Route(const ServerEvent& event)
 					if ((r->window.flags & B_AVOID_FRONT) == 0)
 						Restack(event.window, true);
 					SetActiveLocked(event.window);
-				} else if (!event.active && fActive == event.window) {
+				} else if (!event.active && (event.window == 0 || fActive == event.window)) {
+					// Window 0: another program's window took the focus.
 					SetActiveLocked(0);
 				}
 				break;

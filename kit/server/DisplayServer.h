@@ -7,6 +7,10 @@
 // window stays active; a press outside the menu or a change of the active
 // window dismisses it.
 //
+// The application hears B_SOME_APP_ACTIVATED ("active") when the focus
+// comes to one of its windows from none of them, and when it leaves them
+// all; a change between two of its own windows says nothing.
+//
 // Every method may be called from any thread. State changes take effect in
 // the registry at once; the native side follows on the server's thread.
 
@@ -21,6 +25,7 @@
 #include <vector>
 
 #include "Backend.h"
+#include "Messenger.h"
 #include "ServerEvent.h"
 #include "ServerWindow.h"
 
@@ -45,6 +50,9 @@ public:
 	status_t InitCheck() const { return fInitStatus; }
 	const std::string& InitError() const { return fInitError; }
 	const char* BackendName() const;
+
+	// Where B_SOME_APP_ACTIVATED goes; windows set it as they are made.
+	void SetApplication(const BMessenger& application);
 
 	// Registers a window, hidden; gives its token (> 0).
 	int32 CreateWindow(ServerWindowClient* client, BRect frame, const char* title,
@@ -131,6 +139,12 @@ private:
 	void QueueDelivery(int32 token, const ServerEvent& event);
 	void QueueNative(int32 token, std::function<void(ServerWindow*)> op);
 
+	// Tells the application when the program as a whole gained or lost
+	// the focus since it last heard. On the server's thread, after each
+	// round of work and native events, so that the focus passing between
+	// two of the program's windows in one round says nothing.
+	void ReportProgramActivation();
+
 	void Route(const ServerEvent& event);
 	void Deliver(int32 token, ServerEvent event);
 
@@ -148,6 +162,8 @@ private:
 	int32 fNextToken = 1;
 	int32 fActive = 0;
 	int32 fPreviousActive = 0;
+	BMessenger fApplication;
+	bool fReportedActive = false;       // what the application last heard
 	BPoint fPointer;
 	uint32 fButtons = 0;
 	uint32 fModifiers = 0;

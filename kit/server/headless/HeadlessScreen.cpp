@@ -202,6 +202,15 @@ void HeadlessScreen::UserActivate(int32 token)
 	post(event);
 }
 
+void HeadlessScreen::ActivateOtherProgram()
+{
+	ServerEvent event;
+	event.type = kServerActivated;
+	event.window = 0;
+	event.active = false;
+	post(event);
+}
+
 status_t HeadlessScreen::WaitIdle(bigtime_t timeout)
 {
 	return DisplayServer::Default()->WaitIdle(timeout);

@@ -43,6 +43,9 @@ public:
 	static void UserResize(int32 token, float width, float height);
 	static void UserMove(int32 token, BPoint leftTop);
 	static void UserActivate(int32 token);
+	// The user clicks into another program's window: none of ours keeps
+	// the focus.
+	static void ActivateOtherProgram();
 
 	static status_t WaitIdle(bigtime_t timeout = 10000000);
 

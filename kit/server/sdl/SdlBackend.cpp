@@ -369,9 +369,9 @@ bool sdl_query_pointer(BPoint* where, uint32* buttons)
 	return true;
 }
 
-// Whether the X server says the window has the keyboard focus now; false
-// where it cannot tell (not X11).
-bool has_x11_focus(SDL_Window* window)
+// Whether the X server says one of our windows has the keyboard focus now;
+// false where it cannot tell (not X11).
+bool x11_focus_is_ours(SDL_Window* window)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
 	SDL_SysWMinfo info;
@@ -381,7 +381,17 @@ bool has_x11_focus(SDL_Window* window)
 	Window focus = None;
 	int revertTo = RevertToParent;
 	XGetInputFocus(info.info.x11.display, &focus, &revertTo);
-	return focus == info.info.x11.window;
+	if (focus == None || focus == PointerRoot)
+		return false;
+	for (const auto& [id, token] : sTokens) {
+		SDL_Window* ours = sdl_window_of(id);
+		SDL_SysWMinfo other;
+		SDL_VERSION(&other.version);
+		if (ours && SDL_GetWindowWMInfo(ours, &other) && other.subsystem == SDL_SYSWM_X11
+			&& other.info.x11.window == focus)
+			return true;
+	}
+	return false;
 #else
 	(void)window;
 	return false;
@@ -407,8 +417,10 @@ void handle_window_event(const SDL_WindowEvent& e)
 			// Showing a tooltip or a menu without a window manager moves the
 			// focus to it and straight back (see sdl_set_visible); the loss
 			// reported afterwards is no loss, and taking it for one would
-			// close the menu that was just opened.
-			if (e.event == SDL_WINDOWEVENT_FOCUS_LOST && has_x11_focus(window))
+			// close the menu that was just opened. Nor is a loss to another
+			// of our windows: its gain follows, and the program as a whole
+			// never lost the focus.
+			if (e.event == SDL_WINDOWEVENT_FOCUS_LOST && x11_focus_is_ours(window))
 				break;
 			event.type = kServerActivated;
 			event.active = e.event == SDL_WINDOWEVENT_FOCUS_GAINED;

@@ -20,16 +20,45 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include <AppDefs.h>
 #include <Application.h>
 #include <HeadlessScreen.h>
 #include <Looper.h>
+#include <Message.h>
 #include <View.h>
 #include <Window.h>
 
 #include "../../common/Watchdog.h"
 
 class HeadlessTest : public ::testing::Test {
+private:
+	// Remembers what the display server tells the application about the
+	// program's activation.
+	class Application : public BApplication {
+	public:
+		explicit Application(HeadlessTest* test)
+			: BApplication("application/x-vnd.cadrelle-headless-test"), fTest(test)
+		{
+		}
+
+		void MessageReceived(BMessage* message) override
+		{
+			if (message->what == B_SOME_APP_ACTIVATED) {
+				bool active = false;
+				message->FindBool("active", &active);
+				std::lock_guard<std::mutex> guard(fTest->fActivationsLock);
+				fTest->fActivations.push_back(active);
+				return;
+			}
+			BApplication::MessageReceived(message);
+		}
+
+	private:
+		HeadlessTest* fTest;
+	};
+
 protected:
 	static void SetUpTestSuite() { HeadlessScreen::Use(1280, 800); }
 
@@ -42,7 +71,7 @@ protected:
 		std::condition_variable ready;
 		bool started = false;
 		fAppThread = std::thread([&] {
-			BApplication app("application/x-vnd.cadrelle-headless-test");
+			Application app(this);
 			{
 				// Notified under the lock: SetUp's stack, which holds both,
 				// is gone as soon as it sees the flag.
@@ -130,6 +159,16 @@ protected:
 		WaitIdle();
 	}
 
+	// The B_SOME_APP_ACTIVATED "active" values the application got since
+	// the last call, in order.
+	std::vector<bool> TakeAppActivations()
+	{
+		std::lock_guard<std::mutex> guard(fActivationsLock);
+		std::vector<bool> taken;
+		taken.swap(fActivations);
+		return taken;
+	}
+
 	// A pixel of the window's content as 0xRRGGBB.
 	static uint32_t Pixel(BWindow* window, int32 x, int32 y)
 	{
@@ -147,5 +186,7 @@ protected:
 
 private:
 	std::unique_ptr<Watchdog> fWatchdog;
+	std::mutex fActivationsLock;
+	std::vector<bool> fActivations;
 	std::thread fAppThread;
 };

@@ -2,6 +2,7 @@
 // pointer, drops, keys, activation, closing and the window lock.
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <string>
 #include <vector>
@@ -499,4 +500,48 @@ TEST_F(WindowTest, AvoidFrontWindowShowsBehindTheFrontOne)
 	behind->Activate(true);
 	WaitIdle();
 	EXPECT_EQ(HeadlessScreen::Windows()[0], front->ServerToken());
+}
+
+// The application hears when the focus comes to the program from elsewhere
+// and when it leaves the program; moves of the focus among its own windows
+// say nothing.
+TEST_F(WindowTest, ApplicationHearsWhenTheProgramGainsAndLosesTheFocus)
+{
+	BWindow* a = make_window(BRect(10, 10, 100, 100), "A");
+	BWindow* b = make_window(BRect(150, 10, 250, 100), "B");
+	BWindow* tip = new BWindow(BRect(0, 0, 10, 10), "tip", B_NO_BORDER_WINDOW_LOOK,
+		B_FLOATING_ALL_WINDOW_FEEL, B_NOT_MOVABLE | B_AVOID_FOCUS);
+	tip->Run();
+
+	using Step = std::function<void()>;
+	struct Case {
+		const char* what;
+		Step step;
+		std::vector<bool> heard;
+	};
+	const std::vector<Case> cases = {
+		{"the first window shows", [&] { a->Show(); }, {true}},
+		{"a second window shows with the focus", [&] { b->Show(); }, {}},
+		{"a click into the first", [&] { HeadlessScreen::Click(BPoint(20, 20)); }, {}},
+		{"a floating window shows", [&] { Locked(tip, [&] { tip->Show(); }); }, {}},
+		{"another program takes the focus", [] { HeadlessScreen::ActivateOtherProgram(); },
+			{false}},
+		{"the user comes back to the second", [&] {
+			HeadlessScreen::UserActivate(b->ServerToken()); }, {true}},
+		{"the second hides, the first takes over", [&] { Locked(b, [&] { b->Hide(); }); },
+			{}},
+		{"the second gives the focus back", [&] {
+			Locked(b, [&] { b->Show(); });
+			b->Activate(false);
+		}, {}},
+		{"the window with the focus closes, and one is left",
+			[&] { QuitWindow(a); }, {}},
+		{"the last window closes", [&] { QuitWindow(b); }, {false}},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		c.step();
+		WaitIdle();
+		EXPECT_EQ(TakeAppActivations(), c.heard);
+	}
 }

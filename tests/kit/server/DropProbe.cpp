@@ -18,10 +18,18 @@
 // times it was told it lost the activation:
 //
 //	chose JPEG image active 1 lost 0
+//
+// With --activation it also shows a second window ("Second probe", at
+// (600, 150), 200 x 150) and prints what the application hears about the
+// program's activation:
+//
+//	app active 1
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include <AppDefs.h>
 #include <Application.h>
 #include <Entry.h>
 #include <MenuField.h>
@@ -156,7 +164,23 @@ private:
 
 class ProbeApplication : public BApplication {
 public:
-	ProbeApplication() : BApplication("application/x-vnd.cadrelle-drop-probe") {}
+	explicit ProbeApplication(bool activation)
+		: BApplication("application/x-vnd.cadrelle-drop-probe"), fActivation(activation)
+	{
+	}
+
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what == B_SOME_APP_ACTIVATED && fActivation) {
+			bool active = false;
+			message->FindBool("active", &active);
+			printf("app active %d\n", active ? 1 : 0);
+			fflush(stdout);
+			return;
+		}
+		BApplication::MessageReceived(message);
+	}
+
 	void ReadyToRun() override
 	{
 		BRect screen = BScreen().Frame();
@@ -168,14 +192,21 @@ public:
 		tip->Run();
 		Reporter::sTip = BMessenger(nullptr, tip);
 		(new ProbeWindow)->Show();
+		if (fActivation) {
+			(new BWindow(BRect(600, 150, 799, 299), "Second probe", B_TITLED_WINDOW_LOOK,
+				B_NORMAL_WINDOW_FEEL, 0))->Show();
+		}
 	}
+
+private:
+	bool fActivation;
 };
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-	ProbeApplication app;
+	ProbeApplication app(argc > 1 && strcmp(argv[1], "--activation") == 0);
 	app.Run();
 	return 0;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,9 +44,12 @@ protected:
 	}
 
 	// Starts the probe and checks the screen it reports, the server's own.
-	void StartProbe(xvfb::Process* process)
+	void StartProbe(xvfb::Process* process, const char* option = nullptr)
 	{
-		ASSERT_TRUE(process->Start({DROP_PROBE}, {"DISPLAY=" + sServer->Name(),
+		std::vector<std::string> argv{DROP_PROBE};
+		if (option)
+			argv.push_back(option);
+		ASSERT_TRUE(process->Start(argv, {"DISPLAY=" + sServer->Name(),
 			"CADRELLE_BACKEND=sdl", "WAYLAND_DISPLAY"}));
 		std::string line;
 		ASSERT_TRUE(process->ReadLine(&line, 20s));
@@ -239,4 +243,56 @@ TEST_F(SdlBackendTest, PopUpMenuLeavesTheFocusWithItsWindowAndStillTakesTheKeys)
 
 	fClient->Close(window);
 	EXPECT_EQ(probe.Wait(20s), 0);
+}
+
+// The program hears when another X client takes the focus from it and when
+// the focus comes back; passing the focus between its own two windows says
+// nothing.
+TEST_F(SdlBackendTest, ProgramHearsWhenAnotherClientTakesTheFocusAndGivesItBack)
+{
+	xvfb::Process probe;
+	ASSERT_NO_FATAL_FAILURE(StartProbe(&probe, "--activation"));
+	Window first = fClient->WaitForWindow("Drop probe", 20s);
+	Window second = fClient->WaitForWindow("Second probe", 20s);
+	ASSERT_NE(first, 0u);
+	ASSERT_NE(second, 0u);
+
+	std::vector<std::string> heard;
+	auto waitLine = [&](const std::string& wanted) {
+		std::string line;
+		while (probe.ReadLine(&line, 20s)) {
+			heard.push_back(line);
+			if (line == wanted)
+				return true;
+		}
+		return false;
+	};
+	ASSERT_TRUE(waitLine("app active 1"));
+	ASSERT_TRUE(fClient->WaitFocus(second, 20s));
+
+	Window other = fClient->CreateFocusedWindow();
+	ASSERT_NE(other, 0u);
+	ASSERT_TRUE(waitLine("app active 0"));
+
+	fClient->SetFocus(first);
+	ASSERT_TRUE(waitLine("app active 1"));
+	fClient->SetFocus(second);
+	ASSERT_TRUE(fClient->WaitFocus(second, 20s));
+	fClient->SetFocus(first);
+	ASSERT_TRUE(fClient->WaitFocus(first, 20s));
+
+	fClient->SetFocus(other);
+	ASSERT_TRUE(waitLine("app active 0"));
+
+	fClient->Close(first);
+	fClient->Close(second);
+	EXPECT_EQ(probe.Wait(20s), 0);
+	std::string line;
+	while (probe.ReadLine(&line, 1s))
+		heard.push_back(line);
+	std::vector<std::string> activations;
+	std::copy_if(heard.begin(), heard.end(), std::back_inserter(activations),
+		[](const std::string& l) { return l.rfind("app active", 0) == 0; });
+	EXPECT_EQ(activations, (std::vector<std::string>{"app active 1", "app active 0",
+		"app active 1", "app active 0"}));
 }

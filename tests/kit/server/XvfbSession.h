@@ -401,6 +401,26 @@ public:
 		XFlush(fDisplay);
 	}
 
+	// Another program's window, mapped, that takes the keyboard focus.
+	Window CreateFocusedWindow()
+	{
+		Window window = XCreateSimpleWindow(fDisplay, fRoot, 0, 600, 100, 100, 0, 0, 0);
+		XStoreName(fDisplay, window, "another program");
+		XMapWindow(fDisplay, window);
+		XSync(fDisplay, False);
+		if (!WaitMapped(window, true, std::chrono::seconds(10)))
+			return 0;
+		SetFocus(window);
+		return window;
+	}
+
+	// What a window manager does when the user picks a window.
+	void SetFocus(Window window)
+	{
+		XSetInputFocus(fDisplay, window, RevertToParent, CurrentTime);
+		XSync(fDisplay, False);
+	}
+
 	void WarpPointer(int x, int y)
 	{
 		XWarpPointer(fDisplay, None, fRoot, 0, 0, 0, 0, x, y);
