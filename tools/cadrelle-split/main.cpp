@@ -20,6 +20,8 @@
 #include <EntryRef.h>
 #include <FrameFileWriter.h>
 #include <MovieDecomposer.h>
+#include <OutputFormats.h>
+#include <OutputName.h>
 
 #include "DiagnosticTrap.h"
 #include "FrameSelection.h"
@@ -203,17 +205,17 @@ int main(int argc, char** argv)
 
 	// Only image output asks the translators: --info and --raw start without
 	// loading them.
-	std::vector<ImageFormat> formats;
+	std::vector<OutputFormat> formats;
 	if (options.listFormats || (!options.raw && !options.info))
-		formats = image_formats();
+		formats = OutputFormats::List();
 	if (options.listFormats) {
-		for (const ImageFormat& format : formats)
+		for (const OutputFormat& format : formats)
 			printf("%s\t%s\n", format.name.c_str(), format.extension.c_str());
 		return fflush(stdout) == 0 ? 0 : 1;
 	}
-	const ImageFormat* format = nullptr;
+	const OutputFormat* format = nullptr;
 	if (!options.raw && !options.info) {
-		format = options.format ? find_image_format(formats, options.format)
+		format = options.format ? OutputFormats::Find(formats, options.format)
 			: (formats.empty() ? nullptr : &formats[0]);
 		if (!format) {
 			if (options.format)
@@ -334,8 +336,9 @@ int main(int argc, char** argv)
 		}
 		// The same writing as the window's export: a file that fails is
 		// left empty, never cut short.
-		std::string path = std::string(options.out) + "/" + options.prefix
-			+ std::to_string(initialNumber + frame) + suffix;
+		std::string path = std::string(options.out) + "/"
+			+ OutputName::Make(options.prefix, int32(initialNumber), frame, suffix.c_str())
+				  .String();
 		FrameFileWriter::Step failed = FrameFileWriter::kNoStep;
 		status = writer.Write(frame, path.c_str(), &failed);
 		if (failed == FrameFileWriter::kDecode)
