@@ -48,6 +48,19 @@ void BListView::UpdateItem(BListItem* item)
 	item->Update(this, &fItemFont);
 }
 
+// Rebuilding a long list adds or removes its rows one by one, and each row
+// moves every row below it: once the whole view waits to be drawn again,
+// those invalidations add nothing, and they cost more than the rows
+// themselves.
+void BListView::InvalidateRows(BRect rect)
+{
+	if (fWaitsForDraw)
+		return;
+	Invalidate(rect);
+	if (rect.Contains(Bounds()))
+		fWaitsForDraw = true;
+}
+
 bool BListView::AddItem(BListItem* item)
 {
 	return AddItem(item, CountItems());
@@ -69,7 +82,7 @@ bool BListView::AddItem(BListItem* item, int32 index)
 		BRect bounds = Bounds();
 		float top = fItems.TopOf(index);
 		if (top <= bounds.bottom)
-			Invalidate(BRect(bounds.left, std::max(top, bounds.top), bounds.right,
+			InvalidateRows(BRect(bounds.left, std::max(top, bounds.top), bounds.right,
 				bounds.bottom));
 		UpdateScrollBar();
 	}
@@ -91,7 +104,7 @@ BListItem* BListView::RemoveItem(int32 index)
 	if (Window() != nullptr) {
 		BRect bounds = Bounds();
 		if (top <= bounds.bottom)
-			Invalidate(BRect(bounds.left, std::max(top, bounds.top), bounds.right,
+			InvalidateRows(BRect(bounds.left, std::max(top, bounds.top), bounds.right,
 				bounds.bottom));
 		UpdateScrollBar();
 		ClampScroll();
@@ -330,6 +343,7 @@ void BListView::ClampScroll()
 void BListView::AttachedToWindow()
 {
 	BView::AttachedToWindow();
+	fWaitsForDraw = false;
 	BFont font;
 	GetFont(&font);
 	if (font != fItemFont) {
@@ -358,6 +372,7 @@ void BListView::SetFont(const BFont* font, uint32 mask)
 
 void BListView::Draw(BRect updateRect)
 {
+	fWaitsForDraw = false;
 	BRect bounds = Bounds();
 	updateRect = updateRect & bounds;
 	if (!updateRect.IsValid())
@@ -566,6 +581,7 @@ void BListView::ScrollTo(BPoint where)
 	float max = std::max(0.0f, fItems.TotalHeight() - (bounds.Height() + 1));
 	where.y = std::clamp(std::round(where.y), 0.0f, max);
 	where.x = 0;
+	fWaitsForDraw = false;
 	BView::ScrollTo(where);
 	if (fScrollView != nullptr) {
 		if (BScrollBar* bar = fScrollView->ScrollBar(B_VERTICAL))

@@ -97,6 +97,7 @@ private:
 	bool SelectOnly(int32 from, int32 to);
 	bool SelectRangeAdding(int32 from, int32 to);
 	void InvalidateSelectionSpan();
+	void InvalidateRows(BRect rect);
 	void UpdateScrollBar();
 	void ClampScroll();
 	void MoveCaret(int32 index, bool extend);
@@ -113,4 +114,6 @@ private:
 	int32 fAnchor = -1;
 	bool fTracking = false;
 	bool fTrackToggles = false;
+	// The whole of the view is invalidated and not yet drawn.
+	bool fWaitsForDraw = false;
 };

@@ -30,13 +30,24 @@ BScrollBar::BScrollBar(BRect frame, const char* name, BView* target, float min, 
 
 BScrollBar::~BScrollBar() = default;
 
+// A list that grows or shrinks by a row at a time changes the range at every
+// row: once the whole bar waits to be drawn again, another invalidation adds
+// nothing, and costs as much as the row itself.
+void BScrollBar::InvalidateBar()
+{
+	if (fWaitsForDraw || Window() == nullptr)
+		return;
+	Invalidate();
+	fWaitsForDraw = true;
+}
+
 void BScrollBar::SetValue(float value)
 {
 	value = std::clamp(std::round(value), fMin, fMax);
 	if (value == fValue)
 		return;
 	fValue = value;
-	Invalidate();
+	InvalidateBar();
 	ValueChanged(value);
 }
 
@@ -60,7 +71,7 @@ void BScrollBar::SetRange(float min, float max)
 		return;
 	fMin = min;
 	fMax = max;
-	Invalidate();
+	InvalidateBar();
 	if (fValue < fMin || fValue > fMax)
 		SetValue(std::clamp(fValue, fMin, fMax));
 }
@@ -79,7 +90,7 @@ void BScrollBar::SetProportion(float proportion)
 	if (proportion == fProportion)
 		return;
 	fProportion = proportion;
-	Invalidate();
+	InvalidateBar();
 }
 
 void BScrollBar::SetSteps(float smallStep, float largeStep)
@@ -172,6 +183,7 @@ void BScrollBar::DrawArrowButton(BRect frame, bool pressed, bool decrement)
 
 void BScrollBar::Draw(BRect)
 {
+	fWaitsForDraw = false;
 	BRect bounds = Bounds();
 	BRect track = TrackFrame();
 	SetHighColor(kTrack);
@@ -234,7 +246,7 @@ void BScrollBar::MouseDown(BPoint where)
 		fPressed = before ? kPageUp : kPageDown;
 		SetValue(fValue + (before ? -fLargeStep : fLargeStep));
 	}
-	Invalidate();
+	InvalidateBar();
 	SetMouseEventMask(B_POINTER_EVENTS, 0);
 }
 
@@ -256,7 +268,7 @@ void BScrollBar::MouseUp(BPoint where)
 {
 	if (fPressed != kNone) {
 		fPressed = kNone;
-		Invalidate();
+		InvalidateBar();
 	}
 }
 
@@ -274,6 +286,6 @@ void BScrollBar::MessageReceived(BMessage* message)
 
 void BScrollBar::FrameResized(float width, float height)
 {
-	Invalidate();
+	InvalidateBar();
 	BView::FrameResized(width, height);
 }

@@ -56,6 +56,7 @@ private:
 	float Along(BPoint point) const;
 	float Length(BRect rect) const;
 	void DrawArrowButton(BRect frame, bool pressed, bool decrement);
+	void InvalidateBar();
 
 	BView* fTarget;
 	orientation fOrientation;
@@ -67,4 +68,6 @@ private:
 	float fLargeStep = 10;
 	Part fPressed = kNone;
 	float fDragOffset = 0;
+	// The whole bar is invalidated and not yet drawn.
+	bool fWaitsForDraw = false;
 };

@@ -217,3 +217,80 @@ TEST_F(ControlsTest, ListRemovingRowsKeepsIndicesAndScrollRange)
 		return 0;
 	});
 }
+
+// A list rebuilt row by row while its window is busy (the output names on
+// every option edit) shows the new rows and nothing of the old ones, and
+// so does the next rebuild after it was drawn; its scroll bar follows. The
+// bare list and the one in a scroll view have windows of their own, so that
+// what one invalidates does not draw the other.
+TEST_F(ControlsTest, ListRebuiltRowByRowIsDrawnAnew)
+{
+	auto fill = [](BListView* list, int32 rows, int32 selected) {
+		ControlsTest::Locked(list, [&] {
+			while (BListItem* item = list->RemoveItem(int32(0)))
+				delete item;
+			for (int32 i = 0; i < rows; i++)
+				list->AddItem(new BStringItem("new"));
+			if (selected >= 0)
+				list->Select(selected);
+			return 0;
+		});
+	};
+	CountingList* bare = nullptr;
+	Open(BRect(100, 100, 399, 299), [&](BView* panel) {
+		bare = new CountingList(BRect(10, 10, 200, 110), B_MULTIPLE_SELECTION_LIST);
+		panel->AddChild(bare);
+	});
+	fill(bare, 100, -1);
+	CountingList* scrolled = nullptr;
+	Open(BRect(500, 100, 799, 299), [&](BView* panel) {
+		scrolled = BuildList(panel, B_MULTIPLE_SELECTION_LIST, 100);
+	});
+	Idle();
+	BScrollBar* bar = Locked(scrolled, [&] {
+		return dynamic_cast<BScrollView*>(scrolled->Parent())->ScrollBar(B_VERTICAL);
+	});
+
+	auto rowPixel = [&](int32 index) {
+		BPoint at = Locked(bare, [&] {
+			return BPoint(bare->Bounds().right - 4, bare->ItemFrame(index).top + 1);
+		});
+		return Pixel(bare, at);
+	};
+	auto rowHasText = [&](int32 index) {
+		BRect row = Locked(bare, [&] { return bare->ItemFrame(index); });
+		for (float y = row.top; y <= row.bottom; y++) {
+			for (float x = row.left; x < row.left + 40; x++) {
+				if (Pixel(bare, BPoint(x, y)) != 0xffffffu)
+					return true;
+			}
+		}
+		return false;
+	};
+	auto barPixel = [&](float fraction) {
+		BRect bounds = Locked(bar, [&] { return bar->Bounds(); });
+		return Pixel(bar, BPoint(std::floor((bounds.left + bounds.right) / 2),
+			std::floor(bounds.top + fraction * bounds.Height())));
+	};
+	uint32 thumbAtTop = barPixel(0.2f);
+	uint32 trackBelow = barPixel(0.8f);
+	ASSERT_NE(thumbAtTop, trackBelow) << "the thumb should cover only the top of the track";
+
+	fill(bare, 3, 1);
+	fill(scrolled, 3, -1);
+	Idle();
+	EXPECT_EQ(rowPixel(0), 0xffffffu);
+	EXPECT_EQ(rowPixel(1), Rgb(ControlLook::kSelection));
+	EXPECT_TRUE(rowHasText(2));
+	EXPECT_FALSE(rowHasText(4));
+	// Three rows fit: the thumb fills the track.
+	EXPECT_EQ(barPixel(0.8f), barPixel(0.2f));
+
+	fill(bare, 100, -1);
+	fill(scrolled, 100, -1);
+	Idle();
+	EXPECT_TRUE(rowHasText(4));
+	EXPECT_EQ(rowPixel(1), 0xffffffu);
+	EXPECT_EQ(barPixel(0.2f), thumbAtTop);
+	EXPECT_EQ(barPixel(0.8f), trackBelow);
+}
