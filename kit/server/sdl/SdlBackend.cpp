@@ -37,6 +37,8 @@ uint32 sButtons = 0;
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 Atom sXdndPosition = 0;
+// SDL's connection to the X server, once a window has shown it.
+Display* sX11Display = nullptr;
 #endif
 
 // The drag in progress, as the X11 drag source tells it.
@@ -180,6 +182,9 @@ void sdl_close()
 	SDL_TLSCleanup();
 #endif
 	sTokens.clear();
+#if defined(SDL_VIDEO_DRIVER_X11)
+	sX11Display = nullptr;
+#endif
 }
 
 SdlWindow* native(ServerWindow* window)
@@ -222,6 +227,7 @@ status_t sdl_create_window(ServerWindow* window)
 		record->x11Display = info.info.x11.display;
 		if (!sXdndPosition)
 			sXdndPosition = XInternAtom(info.info.x11.display, "XdndPosition", False);
+		sX11Display = info.info.x11.display;
 #endif
 	}
 	sTokens[record->id] = window->token;
@@ -360,6 +366,27 @@ BRect sdl_screen_frame()
 
 bool sdl_query_pointer(BPoint* where, uint32* buttons)
 {
+#if defined(SDL_VIDEO_DRIVER_X11)
+	// SDL renews its global pointer only on XInput2's raw device events, so
+	// after a warp (by another client, a window manager, a test) it keeps
+	// the old place until the mouse itself moves; the X server knows.
+	if (sX11Display) {
+		Window root;
+		Window child;
+		int rootX;
+		int rootY;
+		int windowX;
+		int windowY;
+		unsigned int mask;
+		if (XQueryPointer(sX11Display, DefaultRootWindow(sX11Display), &root, &child, &rootX,
+				&rootY, &windowX, &windowY, &mask)) {
+			*where = BPoint(float(rootX), float(rootY));
+			*buttons = ((mask & Button1Mask) ? 1 : 0) | ((mask & Button3Mask) ? 2 : 0)
+				| ((mask & Button2Mask) ? 4 : 0);
+			return true;
+		}
+	}
+#endif
 	int x;
 	int y;
 	Uint32 state = SDL_GetGlobalMouseState(&x, &y);

@@ -1,0 +1,81 @@
+// Where the SDL backend says the pointer is, on a real X server: after
+// another client warps it to a place outside the program's windows (where
+// no motion event reaches the program), GetMouse follows.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include <Application.h>
+#include <DisplayServer.h>
+#include <View.h>
+#include <Window.h>
+
+#include "Watchdog.h"
+#include "XvfbSession.h"
+
+using namespace std::chrono_literals;
+
+TEST(PointerXvfbTest, GetMouseFollowsAPointerWarpedOutsideTheWindows)
+{
+	Watchdog watchdog("PointerXvfbTest", std::chrono::seconds(60));
+	xvfb::Server server;
+	std::string why;
+	if (!server.Start(&why))
+		GTEST_SKIP() << why;
+	xvfb::Client client(server.Name());
+	ASSERT_TRUE(client.IsValid());
+	setenv("DISPLAY", server.Name().c_str(), 1);
+	unsetenv("WAYLAND_DISPLAY");
+	ASSERT_EQ(DisplayServer::SelectBackend("sdl"), B_OK);
+
+	std::mutex lock;
+	std::condition_variable ready;
+	bool started = false;
+	std::thread appThread([&] {
+		BApplication app("application/x-vnd.cadrelle-pointer-test");
+		{
+			std::lock_guard<std::mutex> guard(lock);
+			started = true;
+			ready.notify_all();
+		}
+		app.Run();
+	});
+	{
+		std::unique_lock<std::mutex> guard(lock);
+		ready.wait(guard, [&] { return started; });
+	}
+	BWindow* window = new BWindow(BRect(100, 100, 300, 300), "pointer", B_TITLED_WINDOW_LOOK,
+		B_NORMAL_WINDOW_FEEL, 0);
+	BView* view = new BView(window->Bounds(), "view", B_FOLLOW_ALL, B_WILL_DRAW);
+	window->AddChild(view);
+	window->Show();
+	ASSERT_NE(client.WaitForWindow("pointer", 20s), 0u);
+
+	for (BPoint target : {BPoint(700, 500), BPoint(20, 700), BPoint(1000, 40)}) {
+		client.WarpPointer(int(target.x), int(target.y));
+		BPoint where;
+		uint32 buttons = 0;
+		const auto deadline = std::chrono::steady_clock::now() + 2s;
+		do {
+			std::this_thread::sleep_for(5ms);
+			ASSERT_TRUE(window->Lock());
+			view->GetMouse(&where, &buttons, true);
+			where = view->ConvertToScreen(where);
+			window->Unlock();
+		} while (where != target && std::chrono::steady_clock::now() < deadline);
+		EXPECT_EQ(where.x, target.x);
+		EXPECT_EQ(where.y, target.y);
+		EXPECT_EQ(buttons, 0u);
+	}
+
+	if (be_app->Lock())
+		be_app->Quit();
+	appThread.join();
+	// Before the X server goes: a connection it breaks ends the process.
+	DisplayServer::Shutdown();
+}
