@@ -6,6 +6,12 @@
 //   cadrelle-split MOVIE [--frames LIST | --every N] [--format NAME] [--out DIR]
 //                  [--prefix TEXT] [--suffix TEXT] [--initial-number N]
 //   cadrelle-split --list-formats
+//
+// Exit status: 0 done, 1 a movie that cannot be read or a file that cannot be
+// written, 2 a command line that does not say what to do; the manual page
+// (cadrelle-split.1, beside this file) tells it to users.
+
+#include <signal.h>
 
 #include <cerrno>
 #include <climits>
@@ -26,19 +32,32 @@
 #include "DiagnosticTrap.h"
 #include "FrameSelection.h"
 #include "FrameWriter.h"
+#include "ProgressLine.h"
+#include "StagedFile.h"
 
 namespace {
 
 const char* kName = "cadrelle-split";
 
-void usage(FILE* stream)
+// Exit statuses.
+constexpr int kFailed = 1;    // the movie cannot be read, or a file cannot be written
+constexpr int kBadUsage = 2;  // the command line does not say what to do
+
+void synopsis(FILE* stream)
 {
 	fprintf(stream,
 		"usage: %s MOVIE --info\n"
-		"       %s MOVIE --raw [--frames LIST | --every N]\n"
+		"       %s MOVIE --raw [--frames LIST | --every N] [--quiet]\n"
 		"       %s MOVIE [--frames LIST | --every N] [--format NAME] [--out DIR]\n"
-		"                      [--prefix TEXT] [--suffix TEXT] [--initial-number N]\n"
-		"       %s --list-formats\n"
+		"                      [--prefix TEXT] [--suffix TEXT] [--initial-number N] [--quiet]\n"
+		"       %s --list-formats | --help | --version\n",
+		kName, kName, kName, kName);
+}
+
+void usage(FILE* stream)
+{
+	synopsis(stream);
+	fprintf(stream,
 		"\n"
 		"  --info              print \"frames N\", \"width W\" and \"height H\"\n"
 		"  --raw               write each frame's rows (B, G, R, X bytes) to standard output\n"
@@ -49,8 +68,63 @@ void usage(FILE* stream)
 		"  --out DIR           folder for the image files (default: the current one)\n"
 		"  --prefix TEXT       text before the number in each file name\n"
 		"  --suffix TEXT       text after it (default: the format's extension, as .png)\n"
-		"  --initial-number N  number in the name of frame 0 (default: 0)\n",
-		kName, kName, kName, kName);
+		"  --initial-number N  number in the name of frame 0 (default: 0)\n"
+		"  --quiet             no progress line on a terminal\n"
+		"  --help              print this and exit\n"
+		"  --version           print the version and exit\n"
+		"\n"
+		"Exit status: 0 when done, 1 when the movie cannot be read or a file cannot be\n"
+		"written, 2 when the command line is wrong. See cadrelle-split(1).\n");
+}
+
+// A command line that does not say what to do: one line, and where to look.
+int bad_usage(const std::string& what)
+{
+	fprintf(stderr, "%s: %s (see %s --help)\n", kName, what.c_str(), kName);
+	return kBadUsage;
+}
+
+// The progress line of the export under way, taken off the terminal before
+// anything else is said there.
+ProgressLine* sProgress = nullptr;
+
+// What went wrong with a file, the movie or an image: "cadrelle-split: FILE:
+// reason", alone on its line.
+int failed(const std::string& file, const std::string& reason)
+{
+	if (sProgress)
+		sProgress->Erase();
+	fprintf(stderr, "%s: %s: %s\n", kName, file.c_str(), reason.c_str());
+	return kFailed;
+}
+
+// Ctrl-C, a closed terminal or a kill: no half-written image is left, nor a
+// progress line, and the program ends by the signal as the shell expects.
+void on_signal(int signal)
+{
+	StagedFile::RemoveFromSignal();
+	ProgressLine::EraseFromSignal();
+	raise(signal);
+}
+
+bool catch_signals()
+{
+	struct sigaction action = {};
+	action.sa_handler = on_signal;
+	// Back to the default action first, so that raise ends the program.
+	action.sa_flags = SA_RESETHAND;
+	sigemptyset(&action.sa_mask);
+	for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+		struct sigaction previous = {};
+		if (sigaction(signal, nullptr, &previous) != 0)
+			return false;
+		// A signal the caller ignores (nohup, a background job) stays ignored.
+		if (previous.sa_handler == SIG_IGN)
+			continue;
+		if (sigaction(signal, &action, nullptr) != 0)
+			return false;
+	}
+	return true;
 }
 
 struct Options {
@@ -58,6 +132,7 @@ struct Options {
 	bool info = false;
 	bool raw = false;
 	bool listFormats = false;
+	bool quiet = false;
 	const char* format = nullptr;
 	const char* frames = nullptr;
 	const char* every = nullptr;
@@ -101,6 +176,14 @@ int parse_options(int argc, char** argv, Options* options)
 			usage(stdout);
 			return -1;
 		}
+		if (strcmp(argument, "--version") == 0) {
+			printf("%s %s\n", kName, CADRELLE_VERSION);
+			return -1;
+		}
+		if (strcmp(argument, "--quiet") == 0 || strcmp(argument, "-q") == 0) {
+			options->quiet = true;
+			continue;
+		}
 		if (strcmp(argument, "--info") == 0) {
 			options->info = true;
 			continue;
@@ -121,10 +204,8 @@ int parse_options(int argc, char** argv, Options* options)
 			if (argument[length] == '=') {
 				*option.target = argument + length + 1;
 			} else if (argument[length] == '\0') {
-				if (i + 1 >= argc) {
-					fprintf(stderr, "%s: %s needs a value\n", kName, option.name);
-					return 2;
-				}
+				if (i + 1 >= argc)
+					return bad_usage(std::string(option.name) + " needs a value");
 				*option.target = argv[++i];
 			} else {
 				continue;
@@ -134,41 +215,30 @@ int parse_options(int argc, char** argv, Options* options)
 		}
 		if (matched)
 			continue;
-		if (argument[0] == '-' && argument[1] != '\0') {
-			fprintf(stderr, "%s: unknown option %s\n", kName, argument);
-			usage(stderr);
-			return 2;
-		}
-		if (options->movie) {
-			fprintf(stderr, "%s: more than one movie given (%s, %s)\n", kName, options->movie,
-				argument);
-			return 2;
-		}
+		if (argument[0] == '-' && argument[1] != '\0')
+			return bad_usage(std::string("unknown option ") + argument);
+		if (options->movie)
+			return bad_usage(std::string("more than one movie given (") + options->movie + ", "
+				+ argument + ")");
 		options->movie = argument;
 	}
 	if (options->listFormats) {
-		if (options->movie || options->info || options->raw) {
-			fprintf(stderr, "%s: --list-formats takes no movie\n", kName);
-			return 2;
-		}
+		if (options->movie || options->info || options->raw)
+			return bad_usage("--list-formats takes no movie");
 		return 0;
 	}
 	if (!options->movie) {
-		usage(stderr);
-		return 2;
+		if (argc > 1)
+			return bad_usage("no movie given");
+		synopsis(stderr);
+		return kBadUsage;
 	}
-	if (options->info && options->raw) {
-		fprintf(stderr, "%s: --info and --raw do not go together\n", kName);
-		return 2;
-	}
-	if (options->format && (options->info || options->raw)) {
-		fprintf(stderr, "%s: --format goes with image files, not with --info or --raw\n", kName);
-		return 2;
-	}
-	if (options->frames && options->every) {
-		fprintf(stderr, "%s: --frames and --every do not go together\n", kName);
-		return 2;
-	}
+	if (options->info && options->raw)
+		return bad_usage("--info and --raw do not go together");
+	if (options->format && (options->info || options->raw))
+		return bad_usage("--format goes with image files, not with --info or --raw");
+	if (options->frames && options->every)
+		return bad_usage("--frames and --every do not go together");
 	return 0;
 }
 
@@ -211,7 +281,9 @@ int main(int argc, char** argv)
 	if (options.listFormats) {
 		for (const OutputFormat& format : formats)
 			printf("%s\t%s\n", format.name.c_str(), format.extension.c_str());
-		return fflush(stdout) == 0 ? 0 : 1;
+		if (fflush(stdout) != 0)
+			return failed("standard output", strerror(errno));
+		return 0;
 	}
 	const OutputFormat* format = nullptr;
 	if (!options.raw && !options.info) {
@@ -219,36 +291,29 @@ int main(int argc, char** argv)
 			: (formats.empty() ? nullptr : &formats[0]);
 		if (!format) {
 			if (options.format)
-				fprintf(stderr, "%s: no image format \"%s\" (see --list-formats)\n", kName,
-					options.format);
-			else
-				fprintf(stderr, "%s: no image format is available\n", kName);
-			return 2;
+				return bad_usage(std::string("no image format \"") + options.format
+					+ "\" (see --list-formats)");
+			fprintf(stderr, "%s: no image format is available\n", kName);
+			return kFailed;
 		}
 	}
 
 	FrameSelection selection;
 	std::string error;
-	if (options.frames && !selection.ParseList(options.frames, &error)) {
-		fprintf(stderr, "%s: %s\n", kName, error.c_str());
-		return 2;
-	}
+	if (options.frames && !selection.ParseList(options.frames, &error))
+		return bad_usage(error);
 	long long every = 0;
 	if (options.every) {
-		if (!parse_integer(options.every, 1, &every)) {
-			fprintf(stderr, "%s: --every wants a whole number of 1 or more, not \"%s\"\n", kName,
-				options.every);
-			return 2;
-		}
+		if (!parse_integer(options.every, 1, &every))
+			return bad_usage(std::string("--every wants a whole number of 1 or more, not \"")
+				+ options.every + "\"");
 		selection.SetEvery(every);
 	}
 	long long initialNumber = 0;
 	if (options.initialNumber && !parse_integer(options.initialNumber, INT32_MIN,
-			&initialNumber)) {
-		fprintf(stderr, "%s: --initial-number wants a whole number, not \"%s\"\n", kName,
-			options.initialNumber);
-		return 2;
-	}
+			&initialNumber))
+		return bad_usage(std::string("--initial-number wants a whole number, not \"")
+			+ options.initialNumber + "\"");
 	std::string suffix;
 	if (options.suffix)
 		suffix = options.suffix;
@@ -257,34 +322,32 @@ int main(int argc, char** argv)
 
 	FILE* output = nullptr;
 	DiagnosticTrap diagnostics;
-	if (!diagnostics.Set(&output)) {
-		fprintf(stderr, "%s: cannot set up standard output: %s\n", kName, strerror(errno));
-		return 1;
+	if (!diagnostics.Set(&output))
+		return failed("standard output", std::string("cannot be set up: ") + strerror(errno));
+	if (!catch_signals()) {
+		fprintf(stderr, "%s: cannot catch signals: %s\n", kName, strerror(errno));
+		return kFailed;
 	}
 
 	entry_ref ref;
-	if (!ref_for_path(options.movie, &ref)) {
-		fprintf(stderr, "%s: %s: not a usable path\n", kName, options.movie);
-		return 1;
-	}
+	if (!ref_for_path(options.movie, &ref))
+		return failed(options.movie, "not a usable path");
 	MovieDecomposer decomposer(ref);
 	status_t status = decomposer.InitCheck();
 	if (status != B_OK) {
 		// The reason is in the status; the decomposer's line says it again.
 		diagnostics.TakeLast();
-		fprintf(stderr, "%s: %s: cannot open movie: %s\n", kName, options.movie,
-			status == B_ERROR ? "no video track" : strerror(status));
-		return 1;
+		return failed(options.movie, std::string("cannot open movie: ")
+			+ (status == B_ERROR ? "no video track" : strerror(status)));
 	}
 	int64 count = decomposer.CountFrames();
 
 	// A frame that does not decode, told with what the decomposer said.
 	auto undecodable = [&](int64 frame) {
 		std::string reason = diagnostics.TakeLast();
-		fprintf(stderr, "%s: %s: frame %lld cannot be decoded%s%s\n", kName, options.movie,
-			(long long)frame, reason.empty() ? "" : ": ", reason.c_str());
 		fclose(output);
-		return 1;
+		return failed(options.movie, "frame " + std::to_string(frame) + " cannot be decoded"
+			+ (reason.empty() ? "" : ": ") + reason);
 	};
 
 	if (options.info) {
@@ -304,19 +367,25 @@ int main(int argc, char** argv)
 		}
 		fprintf(output, "frames %lld\nwidth %d\nheight %d\n", (long long)count, int(width),
 			int(height));
-		return fclose(output) == 0 ? 0 : 1;
+		if (fclose(output) != 0)
+			return failed("standard output", strerror(errno));
+		return 0;
 	}
 
 	std::vector<int64> frames;
 	int64 outside = 0;
-	if (!selection.Resolve(count, &frames, &outside)) {
-		fprintf(stderr, "%s: %s: frame %lld is not in the movie (it has %lld frames)\n", kName,
-			options.movie, (long long)outside, (long long)count);
-		return 1;
-	}
+	if (!selection.Resolve(count, &frames, &outside))
+		return failed(options.movie, "frame " + std::to_string(outside)
+			+ " is not in the movie (it has " + std::to_string(count) + " frames)");
 
 	FrameFileWriter writer(&decomposer, format ? format->translator : 0,
 		format ? format->type : 0);
+	// Raw frames on a terminal would be drawn over by the line.
+	bool showProgress = !options.quiet && isatty(STDERR_FILENO)
+		&& !(options.raw && isatty(fileno(output)));
+	ProgressLine progress(STDERR_FILENO, showProgress, int64(frames.size()));
+	sProgress = &progress;
+	int64 done = 0;
 	for (int64 frame : frames) {
 		if (options.raw) {
 			BBitmap* bitmap = decomposer.GetBitmap(frame);
@@ -327,31 +396,37 @@ int main(int argc, char** argv)
 			status = write_frame_raw(bitmap, output);
 			delete bitmap;
 			if (status != B_OK) {
-				fprintf(stderr, "%s: writing frame %lld: %s\n", kName, (long long)frame,
-					strerror(status));
 				fclose(output);
-				return 1;
+				return failed("standard output", "frame " + std::to_string(frame)
+					+ " cannot be written: " + strerror(status));
 			}
+			progress.Done(++done);
 			continue;
 		}
-		// The same writing as the window's export: a file that fails is
-		// left empty, never cut short.
+		// The same naming and writing as the window's export.
 		std::string path = std::string(options.out) + "/"
 			+ OutputName::Make(options.prefix, int32(initialNumber), frame, suffix.c_str())
 				  .String();
-		FrameFileWriter::Step failed = FrameFileWriter::kNoStep;
-		status = writer.Write(frame, path.c_str(), &failed);
-		if (failed == FrameFileWriter::kDecode)
+		// Written under a temporary name and renamed when complete: a run
+		// that fails or is stopped leaves no cut-short image behind.
+		StagedFile staged(path);
+		status = staged.InitCheck();
+		FrameFileWriter::Step step = FrameFileWriter::kNoStep;
+		if (status == B_OK)
+			status = writer.Write(frame, staged.Path(), &step);
+		if (step == FrameFileWriter::kDecode)
 			return undecodable(frame);
+		if (status == B_OK)
+			status = staged.Commit();
 		if (status != B_OK) {
-			fprintf(stderr, "%s: cannot write %s: %s\n", kName, path.c_str(), strerror(status));
 			fclose(output);
-			return 1;
+			return failed(path, std::string("cannot be written: ") + strerror(status));
 		}
+		progress.Done(++done);
 	}
-	if (fclose(output) != 0) {
-		fprintf(stderr, "%s: writing standard output: %s\n", kName, strerror(errno));
-		return 1;
-	}
+	progress.Erase();
+	sProgress = nullptr;
+	if (fclose(output) != 0)
+		return failed("standard output", strerror(errno));
 	return 0;
 }

@@ -160,7 +160,7 @@ TEST_F(SplitImages, RefusesWhatItCannotDo)
 		{"--list-formats " + Quote(sMovie), 2, "--list-formats"},
 		{Quote(sMovie) + " --frames 8", 1, "frame 8 is not in the movie"},
 		{Quote(sMovie) + " --frames 0 --out " + Quote(sDir + "/missing"), 1,
-			"cannot write " + sDir + "/missing/0.png"},
+			sDir + "/missing/0.png: cannot be written"},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.arguments);
@@ -172,16 +172,19 @@ TEST_F(SplitImages, RefusesWhatItCannotDo)
 	EXPECT_TRUE(Written().empty());
 }
 
-// A frame that is written but cannot be flushed is an error, not a file
-// quietly cut short.
-TEST_F(SplitImages, AFullDiskIsAnError)
+// An image is written beside its name and then given it: what was there
+// under that name is replaced, never written through (here a link to a
+// device that is always full), and the new file is whole.
+TEST_F(SplitImages, ReplacesWhatHadTheNameWithTheWholeImage)
 {
-	if (access("/dev/full", W_OK) != 0)
-		GTEST_SKIP() << "no /dev/full here";
 	fs::create_symlink("/dev/full", fOut / "0.png");
 	Result result = Split(Quote(sMovie) + " --frames 0 --out " + Quote(fOut.string()));
-	EXPECT_EQ(result.status, 1);
-	EXPECT_NE(result.err.find("0.png"), std::string::npos) << result.err;
+	EXPECT_EQ(result.status, 0) << result.err;
+	EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(fOut / "0.png")));
+	EXPECT_EQ(Written(), std::set<std::string>{"0.png"});
+	std::string png = Slurp((fOut / "0.png").string());
+	ASSERT_GT(png.size(), 8u);
+	EXPECT_EQ(png.substr(png.size() - 8, 4), "IEND");
 }
 
 } // namespace
