@@ -9,7 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 wanted=$({
   for f in "$here"/packages/*.txt; do
     case "$(basename "$f")" in
-      test-*.txt | run-*.txt) ;;   # lists for one command are asked for by name
+      *-tools.txt) ;;   # lists for one command are asked for by name
       *) sed -e 's/#.*//' -e 's/[[:space:]]//g' "$f" ;;
     esac
   done
