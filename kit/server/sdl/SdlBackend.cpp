@@ -13,6 +13,9 @@
 #include "DisplayServer.h"
 #include "OS.h"
 #include "ServerWindow.h"
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include "X11Watch.h"
+#endif
 
 namespace {
 
@@ -158,6 +161,12 @@ status_t sdl_open(DisplayServer* server, std::string* why)
 	// The server blits finished back buffers: the window system's own
 	// framebuffer (XShm on X11) does that without loading an OpenGL driver.
 	SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+#if defined(SDL_VIDEO_DRIVER_X11)
+	// Before SDL opens the display: SDL keeps the handler it finds, calls it
+	// from its own and puts it back when it closes the display, which is
+	// when the last errors about a window destroyed from outside arrive.
+	X11Watch::Start();
+#endif
 	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
 		*why = std::string("cannot open the display: ") + SDL_GetError();
 		return B_NO_DISPLAY;
@@ -228,6 +237,7 @@ status_t sdl_create_window(ServerWindow* window)
 		if (!sXdndPosition)
 			sXdndPosition = XInternAtom(info.info.x11.display, "XdndPosition", False);
 		sX11Display = info.info.x11.display;
+		X11Watch::Add(record->x11Window, window->token);
 #endif
 	}
 	sTokens[record->id] = window->token;
@@ -241,6 +251,10 @@ void sdl_destroy_window(ServerWindow* window)
 	if (!record)
 		return;
 	sTokens.erase(record->id);
+#if defined(SDL_VIDEO_DRIVER_X11)
+	if (record->x11Window)
+		X11Watch::Remove(record->x11Window);
+#endif
 	SDL_DestroyWindow(record->window);
 	delete record;
 	window->native = nullptr;
@@ -512,6 +526,16 @@ void handle_syswm(const SDL_SysWMEvent& e)
 	if (!e.msg || e.msg->subsystem != SDL_SYSWM_X11)
 		return;
 	const XEvent& x = e.msg->msg.x11.event;
+	// Another client destroyed the window (xdotool windowclose): the user
+	// wants it gone, as with its close button.
+	if (int32 token = X11Watch::DestroyedFromOutside(x)) {
+		ServerEvent event;
+		event.type = kServerCloseRequested;
+		event.window = token;
+		event.modifiers = modifiers_now();
+		sServer->HandleBackendEvent(event);
+		return;
+	}
 	if (x.type == ClientMessage && sXdndPosition && x.xclient.message_type == sXdndPosition) {
 		// The drag source tells the pointer's place on the root window, which
 		// is where the user will let go.

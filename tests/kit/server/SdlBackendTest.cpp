@@ -93,10 +93,10 @@ TEST_F(SdlBackendTest, WindowShowsWithItsTitleAndCloseEndsTheProgram)
 	EXPECT_EQ(probe.Wait(20s), 0);
 }
 
-// Xlib ends the process from the display server's thread when its
-// connection fails (here: another client destroys our window); that exit
-// must be an exit, not an abort from the server joining its own thread.
-TEST_F(SdlBackendTest, AWindowDestroyedByAnotherClientEndsNoWorseThanAnExit)
+// Another client destroying the window (xdotool windowclose) closes it, as
+// its close button does: the probe ends with 0, not with Xlib's exit over
+// the requests about the window that fail before and after.
+TEST_F(SdlBackendTest, AWindowDestroyedByAnotherClientIsClosed)
 {
 	xvfb::Process probe;
 	ASSERT_NO_FATAL_FAILURE(StartProbe(&probe));
@@ -106,7 +106,7 @@ TEST_F(SdlBackendTest, AWindowDestroyedByAnotherClientEndsNoWorseThanAnExit)
 	int status = probe.Wait(10s);
 	if (status == -2)
 		probe.Kill();
-	EXPECT_NE(status, -1) << "killed by a signal";
+	EXPECT_EQ(status, 0);
 }
 
 TEST_F(SdlBackendTest, FilesDraggedFromAFileManagerReachTheViewUnderTheDrop)

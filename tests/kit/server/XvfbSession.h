@@ -216,6 +216,9 @@ public:
 
 	const std::string& Name() const { return fName; }
 
+	// The server goes away, as when its machine or session ends.
+	void Stop() { fProcess.Kill(); }
+
 private:
 	Process fProcess;
 	std::string fName;
@@ -419,6 +422,14 @@ public:
 	{
 		XSetInputFocus(fDisplay, window, RevertToParent, CurrentTime);
 		XSync(fDisplay, False);
+	}
+
+	// What xkill does: the server closes the connection of the client that
+	// made the window.
+	void KillClient(Window window)
+	{
+		XKillClient(fDisplay, window);
+		XFlush(fDisplay);
 	}
 
 	void WarpPointer(int x, int y)
