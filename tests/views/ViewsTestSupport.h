@@ -87,6 +87,26 @@ protected:
 
 	RecordingApplication* App() const { return fApp; }
 
+	// Runs f with the window locked.
+	template<class F>
+	static auto LockedWindow(BWindow* window, F&& f)
+	{
+		window->Lock();
+		struct Unlock {
+			BWindow* w;
+			~Unlock() { w->Unlock(); }
+		} unlock{window};
+		return f();
+	}
+
+	// Quits a window opened by Open, as its owner does; gone on return.
+	void Close(BWindow* window)
+	{
+		Forget(window);
+		if (window->Lock())
+			window->Quit();
+	}
+
 private:
 	std::thread fAppThread;
 	RecordingApplication* fApp = nullptr;
