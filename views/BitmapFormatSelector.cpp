@@ -36,6 +36,15 @@ void BitmapFormatSelector::BuildMenu(const BTranslatorRoster* roster)
 		first->SetMarked(true);
 }
 
+void BitmapFormatSelector::AttachedToWindow()
+{
+	BView::AttachedToWindow();
+	if (BView* parent = Parent()) {
+		SetViewColor(parent->ViewColor());
+		SetLowColor(parent->ViewColor());
+	}
+}
+
 TranslatorMenuItem* BitmapFormatSelector::GetCurrentMenuItem()
 {
 	return static_cast<TranslatorMenuItem*>(fMenu->FindMarked());

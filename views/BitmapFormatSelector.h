@@ -17,6 +17,9 @@ public:
 	BitmapFormatSelector(BRect frame, const char* name, const char* label,
 		const BTranslatorRoster* roster = nullptr);
 	~BitmapFormatSelector() override;
+	// Takes the colour of the view it is put in, as the controls in it do,
+	// so that it reads as part of the panel around it.
+	void AttachedToWindow() override;
 
 	// The marked item; null only when the menu is empty.
 	TranslatorMenuItem* GetCurrentMenuItem();
