@@ -148,8 +148,14 @@ TEST_F(InstallTree, LauncherEntryAndMetainfoPassTheirValidators)
 	std::string output;
 	EXPECT_EQ(Shell("desktop-file-validate " + Quote(desktop.string()), &output), 0) << output;
 	EXPECT_EQ(output, "");
-	EXPECT_EQ(Shell("appstreamcli validate --no-net " + Quote(metainfo.string()), &output), 0)
-		<< output;
+	// The project has no public address yet to give as its homepage, which
+	// AppStream 1.0 (Debian 13) warns of; 0.16 (Debian 12) knows no such tag.
+	std::string options = "--no-net";
+	if (Shell("appstreamcli --version", &output) == 0
+		&& output.find("version: 0.") == std::string::npos)
+		options += " --override=url-homepage-missing=info";
+	EXPECT_EQ(Shell("appstreamcli validate " + options + " " + Quote(metainfo.string()), &output),
+		0) << output;
 }
 
 } // namespace
