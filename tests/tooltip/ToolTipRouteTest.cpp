@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include <Message.h>
 #include <OS.h>
 
+#include "../common/AppThread.h"
 #include "../common/Watchdog.h"
 #include "CadrelleApplication.h"
 #include "ToolTipFixture.h"
@@ -41,21 +40,7 @@ protected:
 		fWatchdog = std::make_unique<Watchdog>(
 			::testing::UnitTest::GetInstance()->current_test_info()->name(),
 			std::chrono::seconds(60));
-		std::mutex lock;
-		std::condition_variable ready;
-		bool started = false;
-		fAppThread = std::thread([&] {
-			CadrelleApplication app;
-			{
-				std::lock_guard<std::mutex> guard(lock);
-				started = true;
-				ready.notify_all();
-			}
-			app.Run();
-		});
-		std::unique_lock<std::mutex> guard(lock);
-		ready.wait(guard, [&] { return started; });
-		guard.unlock();
+		fApp = std::make_unique<AppThread<CadrelleApplication>>();
 		WaitIdle();
 		// The tooltip window is made in the application's constructor,
 		// before its loop runs.
@@ -68,11 +53,7 @@ protected:
 
 	void TearDown() override
 	{
-		if (fAppThread.joinable()) {
-			if (be_app != nullptr && be_app->Lock())
-				be_app->Quit();
-			fAppThread.join();
-		}
+		fApp.reset();
 		fWatchdog.reset();
 	}
 
@@ -99,7 +80,7 @@ protected:
 
 	TToolTip* fToolTip = nullptr;
 	TToolTipView* fView = nullptr;
-	std::thread fAppThread;
+	std::unique_ptr<AppThread<CadrelleApplication>> fApp;
 
 private:
 	std::unique_ptr<Watchdog> fWatchdog;
@@ -195,7 +176,7 @@ TEST_F(ToolTipRouteTest, QuitWithARequestInFlight)
 	BMessage request = Request(BPoint(150, 130), BRect(100, 120, 300, 140), "/in/flight");
 	ASSERT_EQ(be_app->PostMessage(&request), B_OK);
 	ASSERT_EQ(be_app->PostMessage(B_QUIT_REQUESTED), B_OK);
-	fAppThread.join();
+	fApp->Join();
 	EXPECT_EQ(find_thread("tip_thread"), B_NAME_NOT_FOUND);
 }
 

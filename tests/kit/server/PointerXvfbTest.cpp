@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
 #include <thread>
 
 #include <Application.h>
@@ -15,6 +13,7 @@
 #include <View.h>
 #include <Window.h>
 
+#include "AppThread.h"
 #include "Watchdog.h"
 #include "XvfbSession.h"
 
@@ -33,22 +32,7 @@ TEST(PointerXvfbTest, GetMouseFollowsAPointerWarpedOutsideTheWindows)
 	unsetenv("WAYLAND_DISPLAY");
 	ASSERT_EQ(DisplayServer::SelectBackend("sdl"), B_OK);
 
-	std::mutex lock;
-	std::condition_variable ready;
-	bool started = false;
-	std::thread appThread([&] {
-		BApplication app("application/x-vnd.cadrelle-pointer-test");
-		{
-			std::lock_guard<std::mutex> guard(lock);
-			started = true;
-			ready.notify_all();
-		}
-		app.Run();
-	});
-	{
-		std::unique_lock<std::mutex> guard(lock);
-		ready.wait(guard, [&] { return started; });
-	}
+	AppThread<BApplication> app("application/x-vnd.cadrelle-pointer-test");
 	BWindow* window = new BWindow(BRect(100, 100, 300, 300), "pointer", B_TITLED_WINDOW_LOOK,
 		B_NORMAL_WINDOW_FEEL, 0);
 	BView* view = new BView(window->Bounds(), "view", B_FOLLOW_ALL, B_WILL_DRAW);
@@ -73,9 +57,7 @@ TEST(PointerXvfbTest, GetMouseFollowsAPointerWarpedOutsideTheWindows)
 		EXPECT_EQ(buttons, 0u);
 	}
 
-	if (be_app->Lock())
-		be_app->Quit();
-	appThread.join();
+	app.Stop();
 	// Before the X server goes: a connection it breaks ends the process.
 	DisplayServer::Shutdown();
 }
