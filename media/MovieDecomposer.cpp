@@ -55,8 +55,15 @@ status_t MovieDecomposer::Init()
 			printf("BMediaTrack::EncodedFormat error -- %s\n", strerror(err));
 			return err;
 		}
-		if (fFormat.type == B_MEDIA_ENCODED_VIDEO)
+		if (fFormat.type == B_MEDIA_ENCODED_VIDEO) {
+			// A track without a single picture (an initialisation segment, a
+			// stream the decoder gives nothing for) is no movie to split.
+			if (fVideoTrack->CountFrames() <= 0) {
+				printf("BMediaTrack::CountFrames error -- %s\n", strerror(B_MEDIA_NO_FRAMES));
+				return B_MEDIA_NO_FRAMES;
+			}
 			return B_OK;
+		}
 		fMediaFile->ReleaseTrack(fVideoTrack);
 		fVideoTrack = nullptr;
 	}

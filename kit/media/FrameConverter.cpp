@@ -32,7 +32,7 @@ AVPixelFormat plain_format(AVPixelFormat format, bool* fullRange)
 	}
 }
 
-int matrix_for(AVColorSpace space, int height)
+int matrix_for(int space, int height)
 {
 	switch (space) {
 		case AVCOL_SPC_BT709:
@@ -76,9 +76,10 @@ FrameConverter::~FrameConverter()
 
 status_t FrameConverter::PrepareScaler(const AVFrame* picture, int width, int height)
 {
-	bool fullRange = picture->color_range == AVCOL_RANGE_JPEG;
+	bool fullRange = enum_value(picture->color_range) == AVCOL_RANGE_JPEG;
 	AVPixelFormat format = plain_format(AVPixelFormat(picture->format), &fullRange);
-	ScalerKey key = {format, picture->width, picture->height, picture->colorspace,
+	int colorspace = enum_value(picture->colorspace);
+	ScalerKey key = {format, picture->width, picture->height, colorspace,
 		fullRange ? 1 : 0, width, height};
 	if (fScaler && key == fKey)
 		return B_OK;
@@ -109,7 +110,7 @@ status_t FrameConverter::PrepareScaler(const AVFrame* picture, int width, int he
 		sws_getColorspaceDetails(fScaler, &sourceTable, &sourceFull, &targetTable, &targetFull,
 			&brightness, &contrast, &saturation);
 		sws_setColorspaceDetails(fScaler,
-			sws_getCoefficients(matrix_for(picture->colorspace, picture->height)),
+			sws_getCoefficients(matrix_for(colorspace, picture->height)),
 			fullRange ? 1 : 0, targetTable, targetFull, brightness, contrast, saturation);
 	}
 	fKey = key;

@@ -13,7 +13,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include <SupportDefs.h>
 
@@ -38,6 +40,17 @@ using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFreer>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
 using ScaleContextPtr = std::unique_ptr<SwsContext, ScaleContextFreer>;
+
+// The number an enum field of the libraries' structures holds. Decoders and
+// demuxers copy some of these from the file unchecked (a colour matrix byte of
+// 249), and reading such a value as the enum itself is undefined.
+template <typename Enum>
+int enum_value(const Enum& field)
+{
+	std::underlying_type_t<Enum> value;
+	memcpy(&value, &field, sizeof value);
+	return int(value);
+}
 
 // The status for an AVERROR code; fallback stands for the codes that say
 // only that the data was wrong.

@@ -213,8 +213,8 @@ void describe_video(const AVStream* stream, const PictureOrientation& orientatio
 	AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate
 		: stream->r_frame_rate;
 	video->field_rate = rate.num > 0 && rate.den > 0 ? float(av_q2d(rate)) : 0.0f;
-	bool interlaced = codec->field_order != AV_FIELD_UNKNOWN
-		&& codec->field_order != AV_FIELD_PROGRESSIVE;
+	int fieldOrder = enum_value(codec->field_order);
+	bool interlaced = fieldOrder != AV_FIELD_UNKNOWN && fieldOrder != AV_FIELD_PROGRESSIVE;
 	video->interlace = interlaced ? 2 : 1;
 	video->first_active = 0;
 	video->last_active = height > 0 ? height - 1 : 0;

@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <new>
 
+bool PacketIndex::Difference(int64 later, int64 earlier, int64* difference)
+{
+	if (later == kNoTimestamp || earlier == kNoTimestamp)
+		return false;
+	return !__builtin_sub_overflow(later, earlier, difference);
+}
+
 void PacketIndex::Clear()
 {
 	fPackets.clear();
@@ -152,8 +159,11 @@ int64 PacketIndex::EndTimestamp() const
 	if (!fHasTimestamps || fFrames.empty())
 		return kNoTimestamp;
 	int64 last = fPackets[size_t(fFrames.back())].pts;
-	if (fFrames.size() < 2)
+	int64 span = 0;
+	if (fFrames.size() < 2 || !Difference(last, fPackets[size_t(fFrames.front())].pts, &span))
 		return last;
-	int64 first = fPackets[size_t(fFrames.front())].pts;
-	return last + (last - first) / int64(fFrames.size() - 1);
+	int64 end = 0;
+	if (__builtin_add_overflow(last, span / int64(fFrames.size() - 1), &end))
+		return last;
+	return end;
 }

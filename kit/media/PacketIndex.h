@@ -25,6 +25,10 @@ class PacketIndex {
 public:
 	static constexpr int64 kNoTimestamp = INT64_MIN;
 
+	// later - earlier, when both are timestamps and the difference fits:
+	// damaged files carry timestamps anywhere in the 64-bit range.
+	static bool Difference(int64 later, int64 earlier, int64* difference);
+
 	void Clear();
 	status_t Add(const IndexedPacket& packet);
 	// Orders the frames; call once all packets are in.

@@ -116,25 +116,28 @@ status_t TrackDecoder::OpenDecoder()
 	const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
 	if (!codec)
 		return B_MEDIA_NO_HANDLER;
-	fCodec = avcodec_alloc_context3(codec);
-	if (!fCodec)
+	CodecContextPtr context(avcodec_alloc_context3(codec));
+	if (!context)
 		return B_NO_MEMORY;
-	int error = avcodec_parameters_to_context(fCodec, stream->codecpar);
+	int error = avcodec_parameters_to_context(context.get(), stream->codecpar);
 	if (error < 0)
-		return status_for_averror(error, B_MEDIA_BAD_FORMAT);
-	fCodec->pkt_timebase = stream->time_base;
+		return error == AVERROR(ENOMEM) ? B_NO_MEMORY : B_MEDIA_DECODER_FAILED;
+	context->pkt_timebase = stream->time_base;
 	// The machine's cores, the libraries' own choice, but no more than eight:
 	// each frame thread holds a picture in flight, which every seek must
 	// decode through and which costs memory, and beyond eight they add
 	// little speed (on a busy machine they lose it).
-	fCodec->thread_count = av_cpu_count() > kMaxThreads ? kMaxThreads : 0;
-	fCodec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+	context->thread_count = av_cpu_count() > kMaxThreads ? kMaxThreads : 0;
+	context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
 #ifdef CADRELLE_PACKET_OPAQUE
-	fCodec->flags |= AV_CODEC_FLAG_COPY_OPAQUE;
+	context->flags |= AV_CODEC_FLAG_COPY_OPAQUE;
 #endif
-	error = avcodec_open2(fCodec, codec, nullptr);
+	error = avcodec_open2(context.get(), codec, nullptr);
+	// A context that did not open must never be flushed or fed: only an
+	// opened one is kept.
 	if (error < 0)
-		return status_for_averror(error, B_MEDIA_NO_HANDLER);
+		return error == AVERROR(ENOMEM) ? B_NO_MEMORY : B_MEDIA_DECODER_FAILED;
+	fCodec = context.release();
 	return B_OK;
 }
 
@@ -225,8 +228,20 @@ status_t TrackDecoder::DropFramesBeforeFirstPicture()
 	AVFormatContext* context = fSource->Context();
 	bool sawFirst = false;
 	int64 firstTimestamp = PacketIndex::kNoTimestamp;
-	auto takePicture = [&]() {
-		while (avcodec_receive_frame(fCodec, fPicture) == 0) {
+	int errors = 0;
+	// False when the decoder can take no more: out of memory, or past its end.
+	auto takePictures = [&]() {
+		for (;;) {
+			int error = avcodec_receive_frame(fCodec, fPicture);
+			if (error == AVERROR(EAGAIN))
+				return true;
+			if (error == AVERROR_EOF || error == AVERROR(ENOMEM))
+				return false;
+			if (error < 0) {
+				if (++errors > kMaxErrorsInARow)
+					return false;
+				continue;
+			}
 			if (!sawFirst) {
 				sawFirst = true;
 				firstTimestamp = PictureTimestamp();
@@ -235,19 +250,22 @@ status_t TrackDecoder::DropFramesBeforeFirstPicture()
 		}
 	};
 	int fed = 0;
-	while (!sawFirst && fed <= kMaxPacketsBeforeFirstPicture
+	bool open = true;
+	while (open && !sawFirst && fed <= kMaxPacketsBeforeFirstPicture
 		&& av_read_frame(context, fPacket) >= 0) {
 		if (fPacket->stream_index == fStream) {
-			avcodec_send_packet(fCodec, fPacket);
-			takePicture();
+			int error = avcodec_send_packet(fCodec, fPacket);
+			if (error == AVERROR(ENOMEM) || error == AVERROR_EOF
+				|| (error < 0 && ++errors > kMaxErrorsInARow))
+				open = false;
+			else
+				open = takePictures();
 			fed++;
 		}
 		av_packet_unref(fPacket);
 	}
-	if (!sawFirst) {
-		avcodec_send_packet(fCodec, nullptr);
-		takePicture();
-	}
+	if (open && !sawFirst && avcodec_send_packet(fCodec, nullptr) >= 0)
+		takePictures();
 	avcodec_flush_buffers(fCodec);
 	fDemuxEnded = true;
 	if (sawFirst && firstTimestamp != PacketIndex::kNoTimestamp)
@@ -295,10 +313,9 @@ bigtime_t TrackDecoder::Duration()
 	if (Prepare() != B_OK)
 		return 0;
 	const AVStream* stream = fSource->Context()->streams[fStream];
-	int64 end = fIndex.EndTimestamp();
-	int64 start = fIndex.FrameTimestamp(0);
-	if (end != PacketIndex::kNoTimestamp && start != PacketIndex::kNoTimestamp)
-		return av_rescale_q(end - start, stream->time_base, AVRational{1, 1000000});
+	int64 length = 0;
+	if (PacketIndex::Difference(fIndex.EndTimestamp(), fIndex.FrameTimestamp(0), &length))
+		return av_rescale_q(length, stream->time_base, AVRational{1, 1000000});
 	if (stream->duration != AV_NOPTS_VALUE)
 		return av_rescale_q(stream->duration, stream->time_base, AVRational{1, 1000000});
 	int64 duration = fSource->Context()->duration;
@@ -626,7 +643,12 @@ status_t TrackDecoder::NextPicture(int64* frame)
 		if (!fPacketPending) {
 			status_t status = fDemuxEnded ? B_LAST_BUFFER_ERROR : NextPacket();
 			if (status == B_LAST_BUFFER_ERROR) {
-				avcodec_send_packet(fCodec, nullptr);
+				// A decoder that will not drain has nothing more to give.
+				int drained = avcodec_send_packet(fCodec, nullptr);
+				if (drained < 0 && drained != AVERROR_EOF) {
+					fDecoderEnded = true;
+					return drained == AVERROR(ENOMEM) ? B_NO_MEMORY : B_LAST_BUFFER_ERROR;
+				}
 				fDrainSent = true;
 				continue;
 			}
@@ -723,9 +745,9 @@ status_t TrackDecoder::Read(void* buffer, uint32 width, uint32 height, uint32 by
 			header->size_used = bytesPerRow * height;
 			int64 pts = PictureTimestamp();
 			const AVStream* stream = fSource->Context()->streams[fStream];
-			int64 start = fIndex.FrameTimestamp(0);
-			if (pts != PacketIndex::kNoTimestamp && start != PacketIndex::kNoTimestamp)
-				header->start_time = av_rescale_q(pts - start, stream->time_base,
+			int64 since = 0;
+			if (PacketIndex::Difference(pts, fIndex.FrameTimestamp(0), &since))
+				header->start_time = av_rescale_q(since, stream->time_base,
 					AVRational{1, 1000000});
 			header->u.raw_video.field_sequence = uint32(target);
 			header->u.raw_video.first_active_line = 0;

@@ -41,6 +41,8 @@ constexpr ErrorText kErrorTexts[] = {
 	{B_MEDIA_EMPTY_FILE, "Movie file is empty"},
 	{B_MEDIA_FRAME_OUT_OF_RANGE, "No such frame"},
 	{B_MEDIA_BAD_CLIP_FORMAT, "Unsupported decoded format"},
+	{B_MEDIA_NO_FRAMES, "Movie has no frames"},
+	{B_MEDIA_DECODER_FAILED, "Decoder cannot read this stream's setup"},
 	{B_NO_TRANSLATOR, "No translator for this data"},
 	{B_ILLEGAL_DATA, "Illegal data"},
 	{B_FILE_ERROR, "File error"},

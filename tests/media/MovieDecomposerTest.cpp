@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -140,6 +142,86 @@ TEST(MovieDecomposer, DamagedMovieNeverCrashesAndSaysWhatFailed)
 		lines++;
 	EXPECT_EQ(int64(lines), failures);
 	EXPECT_EQ(size_t(std::count(text.begin(), text.end(), '\n')), lines);
+}
+
+struct BadInputCase {
+	const char* what;
+	const char* file;
+	status_t status;
+	const char* printed;   // by the constructor
+	int64 frames;          // when it opens: the count, or -1 for any count above 0
+	// When it opens: nullptr when every frame must decode; else the line each
+	// frame prints instead.
+	const char* readLine;
+};
+
+const BadInputCase kBadInputCases[] = {
+	{"no video stream", "audio_only.m4a", B_ERROR, "", 0, nullptr},
+	{"a cover picture only", "cover.flac", B_ERROR, "", 0, nullptr},
+	{"a video track without frames", "init_only.mp4", B_MEDIA_NO_FRAMES,
+		"BMediaTrack::CountFrames error -- Movie has no frames\n", 0, nullptr},
+	{"zero bytes", "empty.mp4", B_MEDIA_EMPTY_FILE,
+		"cannot contruct BMediaFile object -- Movie file is empty\n", 0, nullptr},
+	{"text named .mp4", "text.mp4", B_MEDIA_NOT_A_MOVIE,
+		"cannot contruct BMediaFile object -- Not a movie file\n", 0, nullptr},
+	{"cut short, index at the end", "cut.mp4", B_MEDIA_TRUNCATED,
+		"cannot contruct BMediaFile object -- Movie file is cut short\n", 0, nullptr},
+	// The index promises 100 frames; the frames that are there are read.
+	{"cut short, index first", "cut_indexed.mp4", B_OK, "", -1, nullptr},
+	{"cut short without an index", "cut.avi", B_OK, "", -1, nullptr},
+	{"a decoder that does not open", "bad_extradata.mp4", B_OK, "", 25,
+		"error with BMediaTrack::DecodedFormat() -- Decoder cannot read this stream's setup\n"},
+	{"a colour matrix out of range", "bad_matrix.mov", B_OK, "", 10, nullptr},
+	{"timestamps near both 64-bit limits", "wrapped_ts.mkv", B_OK, "", 100, nullptr},
+};
+
+TEST(MovieDecomposer, BadInputOpensWithWhatCanBeReadOrIsRefusedInOneLine)
+{
+	for (const BadInputCase& test : kBadInputCases) {
+		CapturedOutput opening;
+		MovieDecomposer decomposer(media_fixtures::Ref(test.file));
+		EXPECT_EQ(decomposer.InitCheck(), test.status) << test.what;
+		EXPECT_EQ(opening.Text(), test.printed) << test.what;
+		if (decomposer.InitCheck() != B_OK)
+			continue;
+		int64 count = decomposer.CountFrames();
+		if (test.frames >= 0)
+			EXPECT_EQ(count, test.frames) << test.what;
+		else
+			EXPECT_GT(count, 0) << test.what;
+		std::vector<int64> order(size_t(std::max<int64>(count, 0)));
+		std::iota(order.begin(), order.end(), 0);
+		std::shuffle(order.begin(), order.end(), std::mt19937(15));
+		for (int64 frame : order) {
+			CapturedOutput reading;
+			std::unique_ptr<BBitmap> bitmap(decomposer.GetBitmap(frame));
+			if (!test.readLine) {
+				EXPECT_TRUE(bitmap && bitmap->IsValid()) << test.what << ": frame " << frame;
+				EXPECT_EQ(reading.Text(), "") << test.what << ": frame " << frame;
+			} else {
+				EXPECT_FALSE(bitmap) << test.what << ": frame " << frame;
+				EXPECT_EQ(reading.Text(), test.readLine) << test.what << ": frame " << frame;
+			}
+		}
+	}
+}
+
+TEST(MovieDecomposer, TimestampsNearTheLimitsGiveTheSameFrames)
+{
+	// The same stream as h264.mp4, its clusters moved to the ends of the
+	// 64-bit range.
+	media_fixtures::Reference reference;
+	ASSERT_TRUE(reference.Load("h264"));
+	MovieDecomposer decomposer(media_fixtures::Ref("wrapped_ts.mkv"));
+	ASSERT_EQ(decomposer.InitCheck(), B_OK);
+	ASSERT_EQ(decomposer.CountFrames(), reference.frames);
+	for (int64 frame : {int64(99), int64(0), int64(41), int64(40), int64(80), int64(1)}) {
+		std::unique_ptr<BBitmap> bitmap(decomposer.GetBitmap(frame));
+		ASSERT_TRUE(bitmap) << frame;
+		EXPECT_LE(media_fixtures::MeanDifference(static_cast<const uint8*>(bitmap->Bits()),
+			bitmap->BytesPerRow(), reference.Frame(frame), reference.width, reference.height),
+			media_fixtures::kTolerance) << frame;
+	}
 }
 
 } // namespace

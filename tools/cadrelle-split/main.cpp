@@ -25,6 +25,8 @@
 #include <Bitmap.h>
 #include <EntryRef.h>
 #include <FrameFileWriter.h>
+#include <MediaFile.h>
+#include <MediaTrack.h>
 #include <MovieDecomposer.h>
 #include <OutputFormats.h>
 #include <OutputName.h>
@@ -264,6 +266,26 @@ bool ref_for_path(const char* path, entry_ref* ref)
 	return ref->set_directory_path(folder.c_str()) == B_OK && ref->set_name(leaf.c_str()) == B_OK;
 }
 
+// The decomposer takes encoded video only: a movie of uncompressed pictures
+// is refused for that, not for having no video.
+bool has_uncompressed_video(const entry_ref& ref)
+{
+	BMediaFile file(&ref);
+	if (file.InitCheck() != B_OK)
+		return false;
+	for (int32 i = 0; i < file.CountTracks(); i++) {
+		BMediaTrack* track = file.TrackAt(i);
+		if (!track)
+			continue;
+		media_format format;
+		bool raw = track->EncodedFormat(&format) == B_OK && format.type == B_MEDIA_RAW_VIDEO;
+		file.ReleaseTrack(track);
+		if (raw)
+			return true;
+	}
+	return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -338,7 +360,9 @@ int main(int argc, char** argv)
 		// The reason is in the status; the decomposer's line says it again.
 		diagnostics.TakeLast();
 		return failed(options.movie, std::string("cannot open movie: ")
-			+ (status == B_ERROR ? "no video track" : strerror(status)));
+			+ (status != B_ERROR ? strerror(status)
+				: has_uncompressed_video(ref) ? "uncompressed video is not read"
+				: "no video track"));
 	}
 	int64 count = decomposer.CountFrames();
 

@@ -124,7 +124,7 @@ TEST(SplitRaw, FailsInOneLineWithStatusOne)
 		{"text.mp4", "--info", {"text.mp4", "cannot open movie", "Not a movie file"}, 0},
 		{"empty.mp4", "--raw", {"empty.mp4", "Movie file is empty"}, 0},
 		{"no-such-movie.mp4", "--raw", {"no-such-movie.mp4", "No such file or directory"}, 0},
-		{"rawvideo.avi", "--info", {"rawvideo.avi", "no video track"}, 0},
+		{"rawvideo.avi", "--info", {"rawvideo.avi", "uncompressed video is not read"}, 0},
 		{"audio_only.m4a", "--raw", {"audio_only.m4a", "no video track"}, 0},
 		{"h264.mp4", "--raw --frames 3,100", {"h264.mp4", "frame 100", "100 frames"}, 0},
 		{"bad_frame.avi", "--raw --frames 9,10,11",
