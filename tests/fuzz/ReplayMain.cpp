@@ -1,0 +1,177 @@
+// Replays fuzzing inputs with the normal build: every file of the folders
+// given goes through the fuzzing target in this process (under the
+// sanitizers of the build), and, with --split TOOL, through cadrelle-split's
+// --info and --raw, which must read the movie or refuse it in one line.
+//
+//   fuzz_movie_replay [--split TOOL] FOLDER|FILE...
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "MovieFuzzTarget.h"
+
+namespace {
+
+// Longer than any input of the corpus needs, even under the sanitizers.
+constexpr unsigned kToolSeconds = 120;
+
+void collect(const std::string& path, std::vector<std::string>* files)
+{
+	struct stat info;
+	if (stat(path.c_str(), &info) != 0) {
+		fprintf(stderr, "fuzz_movie_replay: %s: %s\n", path.c_str(), strerror(errno));
+		exit(2);
+	}
+	if (!S_ISDIR(info.st_mode)) {
+		files->push_back(path);
+		return;
+	}
+	DIR* folder = opendir(path.c_str());
+	if (!folder) {
+		fprintf(stderr, "fuzz_movie_replay: %s: %s\n", path.c_str(), strerror(errno));
+		exit(2);
+	}
+	std::vector<std::string> found;
+	while (dirent* entry = readdir(folder)) {
+		if (entry->d_name[0] != '.')
+			found.push_back(path + "/" + entry->d_name);
+	}
+	closedir(folder);
+	std::sort(found.begin(), found.end());
+	for (const std::string& file : found)
+		collect(file, files);
+}
+
+// Pins this process to one of its cores, or gives it back those it had.
+// In the process the inputs are read on one core: the libraries choose
+// their threads differently there (the scaler once leaked on it), and the
+// tool's runs cover several.
+void use_one_core(bool one)
+{
+	static cpu_set_t all;
+	static bool saved = false;
+	if (!saved) {
+		if (sched_getaffinity(0, sizeof all, &all) != 0)
+			return;
+		saved = true;
+	}
+	cpu_set_t wanted = all;
+	if (one) {
+		CPU_ZERO(&wanted);
+		for (int cpu = 0; cpu < CPU_SETSIZE; cpu++) {
+			if (CPU_ISSET(cpu, &all)) {
+				CPU_SET(cpu, &wanted);
+				break;
+			}
+		}
+	}
+	sched_setaffinity(0, sizeof wanted, &wanted);
+}
+
+// Runs the tool on the movie; empty when it read the movie or refused it
+// with exit status 1 and one line, else what went wrong.
+std::string run_tool(const char* tool, const std::string& movie, const char* mode,
+	const char* more)
+{
+	int pipes[2];
+	if (pipe(pipes) != 0)
+		return std::string("pipe: ") + strerror(errno);
+	pid_t child = fork();
+	if (child < 0)
+		return std::string("fork: ") + strerror(errno);
+	if (child == 0) {
+		int null = open("/dev/null", O_WRONLY);
+		dup2(null, STDOUT_FILENO);
+		dup2(pipes[1], STDERR_FILENO);
+		close(pipes[0]);
+		close(pipes[1]);
+		// A hang ends in SIGALRM, which the parent reports.
+		alarm(kToolSeconds);
+		if (more)
+			execl(tool, tool, movie.c_str(), mode, more, "7", static_cast<char*>(nullptr));
+		else
+			execl(tool, tool, movie.c_str(), mode, static_cast<char*>(nullptr));
+		_exit(127);
+	}
+	close(pipes[1]);
+	std::string said;
+	char buffer[4096];
+	ssize_t length;
+	while ((length = read(pipes[0], buffer, sizeof buffer)) > 0)
+		said.append(buffer, size_t(length));
+	close(pipes[0]);
+	int status = 0;
+	if (waitpid(child, &status, 0) != child)
+		return std::string("waitpid: ") + strerror(errno);
+	std::string what = std::string(mode) + (more ? " --every 7" : "");
+	if (WIFSIGNALED(status))
+		return what + ": ended by signal " + std::to_string(WTERMSIG(status)) + "\n" + said;
+	int code = WEXITSTATUS(status);
+	if (code == 0)
+		return said.empty() ? "" : what + ": said something on success: " + said;
+	size_t lines = size_t(std::count(said.begin(), said.end(), '\n'));
+	if (code == 1 && lines == 1 && said.back() == '\n')
+		return "";
+	return what + ": exit status " + std::to_string(code) + ", " + std::to_string(lines)
+		+ " lines:\n" + said;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+	const char* tool = nullptr;
+	std::vector<std::string> files;
+	for (int i = 1; i < argc; i++) {
+		if (strcmp(argv[i], "--split") == 0 && i + 1 < argc) {
+			tool = argv[++i];
+			continue;
+		}
+		collect(argv[i], &files);
+	}
+	if (files.empty()) {
+		fprintf(stderr, "usage: fuzz_movie_replay [--split TOOL] FOLDER|FILE...\n");
+		return 2;
+	}
+	int failures = 0;
+	for (const std::string& file : files) {
+		size_t slash = file.find_last_of('/');
+		std::string folder = slash == std::string::npos ? "." : file.substr(0, slash);
+		std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+		// The decomposer's lines would bury the findings.
+		fflush(stdout);
+		int saved = dup(STDOUT_FILENO);
+		int null = open("/dev/null", O_WRONLY);
+		dup2(null, STDOUT_FILENO);
+		close(null);
+		use_one_core(true);
+		read_movie(folder.c_str(), name.c_str());
+		use_one_core(false);
+		fflush(stdout);
+		dup2(saved, STDOUT_FILENO);
+		close(saved);
+		if (!tool)
+			continue;
+		for (const char* mode : {"--info", "--raw"}) {
+			std::string wrong = run_tool(tool, file, mode, strcmp(mode, "--raw") == 0
+				? "--every" : nullptr);
+			if (!wrong.empty()) {
+				fprintf(stderr, "%s: %s\n", file.c_str(), wrong.c_str());
+				failures++;
+			}
+		}
+	}
+	printf("replayed %zu inputs, %d failures\n", files.size(), failures);
+	return failures == 0 ? 0 : 1;
+}
