@@ -1,7 +1,6 @@
 #include "FrameConverter.h"
 
 #include <cstring>
-#include <new>
 
 #include "Libav.h"
 
@@ -94,7 +93,13 @@ status_t FrameConverter::PrepareScaler(const AVFrame* picture, int width, int he
 	av_opt_set_int(fScaler, "dsth", height, 0);
 	av_opt_set_int(fScaler, "dst_format", AV_PIX_FMT_BGRA, 0);
 	av_opt_set_int(fScaler, "sws_flags", kScaleFlags, 0);
-	av_opt_set_int(fScaler, "threads", 0, 0);
+	// Sliced on several threads, libswscale's vector conversion of a picture
+	// whose width is not a multiple of 16 damages the first pixels of each
+	// slice (FFmpeg 5.1); such pictures are converted on one thread. One
+	// thread is asked for by name: the library's own choice on a single core
+	// leaks two frames a scaler.
+	bool sliced = picture->width % 16 == 0 && width % 16 == 0 && av_cpu_count() > 1;
+	av_opt_set_int(fScaler, "threads", sliced ? 0 : 1, 0);
 	if (sws_init_context(fScaler, nullptr, nullptr) < 0) {
 		sws_freeContext(fScaler);
 		fScaler = nullptr;
@@ -126,56 +131,54 @@ status_t FrameConverter::Convert(const AVFrame* picture, uint8* destination, uin
 		return B_BAD_VALUE;
 	uint32 plainWidth = fOrientation.transpose ? height : width;
 	uint32 plainHeight = fOrientation.transpose ? width : height;
-	status_t status = PrepareScaler(picture, int(plainWidth), int(plainHeight));
-	if (status != B_OK)
-		return status;
 
-	uint8* plain = destination;
-	uint32 plainRow = bytesPerRow;
-	if (!fOrientation.IsIdentity()) {
-		size_t size = size_t(plainWidth) * plainHeight * 4;
-		if (size > fTurnBufferSize) {
-			fTurnBuffer.reset(new (std::nothrow) uint8[size]);
-			fTurnBufferSize = fTurnBuffer ? size : 0;
-			if (!fTurnBuffer)
-				return B_NO_MEMORY;
-		}
-		plain = fTurnBuffer.get();
-		plainRow = plainWidth * 4;
-	}
-
-	// The scaler reads the picture through a reference and writes straight
-	// into the caller's buffer.
+	// The decoder leaves the cropping to us: it would keep a few columns on
+	// the left where cutting them exactly leaves the planes unaligned (a
+	// Theora picture 4 pixels in gives 218 columns for 214), and those would
+	// then be scaled in. The scaler takes unaligned planes.
 	av_frame_unref(fSource);
 	if (av_frame_ref(fSource, picture) < 0)
 		return B_NO_MEMORY;
+	if (av_frame_apply_cropping(fSource, AV_FRAME_CROP_UNALIGNED) < 0
+		|| fSource->width <= 0 || fSource->height <= 0) {
+		av_frame_unref(fSource);
+		return B_MEDIA_BAD_CLIP_FORMAT;
+	}
+	status_t status = PrepareScaler(fSource, int(plainWidth), int(plainHeight));
+	if (status != B_OK) {
+		av_frame_unref(fSource);
+		return status;
+	}
 	bool fullRange = false;
 	fSource->format = plain_format(AVPixelFormat(picture->format), &fullRange);
-	av_frame_unref(fTarget);
-	fTarget->format = AV_PIX_FMT_BGRA;
-	fTarget->width = int(plainWidth);
-	fTarget->height = int(plainHeight);
-	// A buffer reference that frees nothing, so that the scaler takes the
-	// caller's memory as given instead of allocating its own.
-	fTarget->buf[0] = av_buffer_create(plain, size_t(plainRow) * plainHeight,
-		[](void*, uint8_t*) {}, nullptr, 0);
-	if (!fTarget->buf[0]) {
-		av_frame_unref(fSource);
-		return B_NO_MEMORY;
+
+	// libswscale's vector code writes whole blocks: past the end of a row
+	// whose width is not a multiple of 16, and past the last row. It gets a
+	// frame padded as the libraries pad their own, and only the picture's
+	// pixels are copied out.
+	if (fTarget->width != int(plainWidth) || fTarget->height != int(plainHeight)
+		|| !fTarget->buf[0]) {
+		av_frame_unref(fTarget);
+		fTarget->format = AV_PIX_FMT_BGRA;
+		fTarget->width = int(plainWidth);
+		fTarget->height = int(plainHeight);
+		if (av_frame_get_buffer(fTarget, 0) < 0) {
+			av_frame_unref(fTarget);
+			av_frame_unref(fSource);
+			return B_NO_MEMORY;
+		}
 	}
-	fTarget->data[0] = plain;
-	fTarget->linesize[0] = int(plainRow);
 	int error = sws_scale_frame(fScaler, fTarget, fSource);
 	av_frame_unref(fSource);
-	av_frame_unref(fTarget);
 	if (error < 0)
 		return status_for_averror(error, B_MEDIA_BAD_CLIP_FORMAT);
 
-	const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(AVPixelFormat(picture->format));
-	bool alpha = descriptor && (descriptor->flags & AV_PIX_FMT_FLAG_ALPHA);
-
-	if (!fOrientation.IsIdentity()) {
-		const uint32* source = reinterpret_cast<const uint32*>(plain);
+	const uint8* plain = fTarget->data[0];
+	size_t plainRow = size_t(fTarget->linesize[0]);
+	if (fOrientation.IsIdentity()) {
+		for (uint32 y = 0; y < height; y++)
+			memcpy(destination + size_t(y) * bytesPerRow, plain + y * plainRow, size_t(width) * 4);
+	} else {
 		for (uint32 y = 0; y < height; y++) {
 			uint32* row = reinterpret_cast<uint32*>(destination + size_t(y) * bytesPerRow);
 			for (uint32 x = 0; x < width; x++) {
@@ -185,11 +188,13 @@ status_t FrameConverter::Convert(const AVFrame* picture, uint8* destination, uin
 					column = plainWidth - 1 - column;
 				if (fOrientation.flipRows)
 					line = plainHeight - 1 - line;
-				row[x] = source[size_t(line) * plainWidth + column];
+				memcpy(&row[x], plain + line * plainRow + size_t(column) * 4, 4);
 			}
 		}
 	}
-	if (alpha) {
+
+	const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(AVPixelFormat(picture->format));
+	if (descriptor && (descriptor->flags & AV_PIX_FMT_FLAG_ALPHA)) {
 		for (uint32 y = 0; y < height; y++) {
 			uint8* row = destination + size_t(y) * bytesPerRow;
 			for (uint32 x = 0; x < width; x++)

@@ -1,10 +1,8 @@
 #pragma once
 // Turns decoded pictures into 32-bit B, G, R, 255 pixels: with the matrix and
 // range the stream is tagged with (untagged pictures as players treat them:
-// BT.601 below 720 lines, BT.709 from 720, limited range), at the requested
-// size, upright.
-
-#include <memory>
+// BT.601 below 720 lines, BT.709 from 720, limited range), cropped exactly as
+// the stream says, at the requested size, upright.
 
 #include <SupportDefs.h>
 
@@ -36,8 +34,8 @@ private:
 		int format, width, height, colorspace, range, outWidth, outHeight;
 		bool operator==(const ScalerKey&) const = default;
 	} fKey = {};
-	std::unique_ptr<uint8[]> fTurnBuffer;
-	size_t fTurnBufferSize = 0;
 	AVFrame* fSource = nullptr;
+	// What the scaler writes into: a frame allocated as the libraries
+	// allocate their own, rows and end padded, kept while the size holds.
 	AVFrame* fTarget = nullptr;
 };

@@ -132,6 +132,9 @@ status_t TrackDecoder::OpenDecoder()
 #ifdef CADRELLE_PACKET_OPAQUE
 	context->flags |= AV_CODEC_FLAG_COPY_OPAQUE;
 #endif
+	// The converter crops exactly; the decoder would round a left edge to
+	// keep its planes aligned (see FrameConverter).
+	context->apply_cropping = 0;
 	error = avcodec_open2(context.get(), codec, nullptr);
 	// A context that did not open must never be flushed or fed: only an
 	// opened one is kept.

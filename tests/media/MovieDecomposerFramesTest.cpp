@@ -173,4 +173,33 @@ TEST(RotatedFrames, EachIsTheOneBeforeTurnedAQuarter)
 	}
 }
 
+// Every width from 352 to 400 in each chroma layout: rows of any length come
+// out whole, every pixel as the ffmpeg tool converts it, and nothing is
+// written outside the bitmap (AddressSanitizer watches).
+TEST(PictureWidths, EveryPixelAtEveryWidth)
+{
+	std::string path = std::string(CADRELLE_MEDIA_FIXTURES) + "/widths";
+	for (const char* chroma : {"420", "422", "444"}) {
+		for (uint32 width = 352; width <= 400; width++) {
+			std::string name = "w" + std::to_string(width) + "_" + chroma;
+			Reference reference;
+			ASSERT_TRUE(reference.Load("widths/" + name)) << name;
+			entry_ref ref;
+			ref.set_directory_path(path.c_str());
+			ref.set_name((name + ".nut").c_str());
+			MovieDecomposer decomposer(ref);
+			ASSERT_EQ(decomposer.InitCheck(), B_OK) << name;
+			ASSERT_EQ(decomposer.CountFrames(), reference.frames) << name;
+			for (int64 frame : {int64(1), int64(0)}) {
+				std::unique_ptr<BBitmap> bitmap(decomposer.GetBitmap(frame));
+				ASSERT_TRUE(bitmap && bitmap->IsValid()) << name << " frame " << frame;
+				ASSERT_EQ(uint32(bitmap->PixelWidth()), width) << name;
+				EXPECT_EQ(media_fixtures::MaxDifference(static_cast<const uint8*>(bitmap->Bits()),
+					bitmap->BytesPerRow(), reference.Frame(frame), width, reference.height), 0)
+					<< name << " frame " << frame;
+			}
+		}
+	}
+}
+
 } // namespace
