@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include <DisplayServer.h>
+#include <Font.h>
 #include <Handler.h>
 #include <HeadlessScreen.h>
 #include <Message.h>
@@ -20,6 +22,7 @@
 #include "../common/Watchdog.h"
 #include "CadrelleApplication.h"
 #include "ToolTipFixture.h"
+#include "ZToolTipStringView.h"
 
 namespace {
 
@@ -167,6 +170,54 @@ TEST_F(ToolTipRouteTest, TheTipShowsAfterTheDelayAboveTheActiveWindow)
 	EXPECT_EQ(server->Frame(token).LeftTop(), BPoint(160, 146));
 	EXPECT_EQ(server->WindowsFrontToBack().front(), token);
 	EXPECT_EQ(server->ActiveWindow(), active);
+}
+
+// The path line and the tip together: the pointer rests on a cut path in
+// the active window, the tip shows the whole path next to the pointer, and
+// goes once the pointer leaves the line.
+TEST_F(ToolTipRouteTest, ThePathLineShowsItsWholeTextInTheTip)
+{
+	const char path[] = "/home/ada/Movies/Holidays 2026/Brittany/the long walk.mkv";
+	BWindow* window = new BWindow(BRect(400, 300, 560, 340), "line", B_TITLED_WINDOW_LOOK,
+		B_NORMAL_WINDOW_FEEL, 0);
+	auto* line = new ZToolTipStringView(BRect(10, 10, 110, 25), "file", path,
+		B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW);
+	ASSERT_TRUE(window->Lock());
+	window->AddChild(line);
+	window->Unlock();
+	window->Show();
+	WaitIdle();
+	HeadlessScreen::UserActivate(window->ServerToken());
+	WaitIdle();
+
+	DisplayServer* server = DisplayServer::Default();
+	const int32 tip = fToolTip->ServerToken();
+	auto waitVisible = [&](bool visible) {
+		bigtime_t start = system_time();
+		while (server->IsVisible(tip) != visible && system_time() - start < 5000000)
+			std::this_thread::sleep_for(std::chrono::milliseconds(2));
+		return server->IsVisible(tip) == visible;
+	};
+	const BPoint rest(450, 318);
+	HeadlessScreen::MovePointer(BPoint(440, 318));
+	HeadlessScreen::MovePointer(rest);
+	WaitIdle();
+	ASSERT_TRUE(waitVisible(true)) << "no tip over the cut path";
+	ASSERT_TRUE(fToolTip->Lock());
+	EXPECT_STREQ(ToolTipTestAccess::Text(fView), path);
+	BRect frame = fToolTip->Frame();
+	fToolTip->Unlock();
+	EXPECT_EQ(frame.LeftTop(), rest + BPoint(10, 16));
+	EXPECT_EQ(frame.Width(), std::trunc(be_plain_font->StringWidth(path) + 8));
+	EXPECT_EQ(server->ActiveWindow(), window->ServerToken());
+
+	// Off the line, still in its window: the request is withdrawn.
+	HeadlessScreen::MovePointer(BPoint(450, 335));
+	WaitIdle();
+	EXPECT_TRUE(waitVisible(false)) << "the tip stayed after the pointer left the line";
+
+	ASSERT_TRUE(window->Lock());
+	window->Quit();
 }
 
 // The application quits while a request is on its way to the tooltip: the
