@@ -69,20 +69,25 @@ void BLooper::Loop()
 		if (!batch.empty())
 			looper_activity::Done((int)batch.size());
 		batch.clear();
+		state.taken = 0;
 	};
+	looper_activity::SetCurrent(fState);
 	for (;;) {
 		if (batch.empty() && !state.TakeAll(&batch)) {
 			state.lock.Lock();
 			fQuitting = true;
 			looper_activity::Add(1);  // balanced by the caller's Done
+			looper_activity::SetCurrent(nullptr);
 			return;
 		}
 		std::unique_ptr<BMessage> message = std::move(batch.front());
 		batch.pop_front();
+		state.taken = batch.size();
 		state.lock.Lock();
 		if (message == nullptr) {  // a request to quit
 			fQuitting = true;
 			dropBatch();
+			looper_activity::SetCurrent(nullptr);
 			return;
 		}
 		fCurrentMessage = message.get();
@@ -94,6 +99,7 @@ void BLooper::Loop()
 			QueueEmptied();
 		if (fQuitting) {
 			dropBatch();
+			looper_activity::SetCurrent(nullptr);
 			return;
 		}
 		state.lock.Unlock();

@@ -1,6 +1,8 @@
 #include "LooperState.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 
 #include "Errors.h"
 
@@ -12,7 +14,13 @@ struct Activity {
 	std::atomic<int64> pending{0};
 	std::mutex mutex;
 	std::condition_variable idle;
+	// For WaitFor: bumped on every Touch while someone waits.
+	std::atomic<int32> waiters{0};
+	std::atomic<uint64> generation{0};
+	std::condition_variable touched;
 };
+
+thread_local std::weak_ptr<LooperState> tCurrent;
 
 Activity& activity()
 {
@@ -36,6 +44,68 @@ void Done(int count)
 		std::lock_guard<std::mutex> guard(a.mutex);
 		a.idle.notify_all();
 	}
+	Touch();
+}
+
+void Touch()
+{
+	Activity& a = activity();
+	if (a.waiters.load() == 0)
+		return;
+	a.generation.fetch_add(1);
+	std::lock_guard<std::mutex> guard(a.mutex);
+	a.touched.notify_all();
+}
+
+status_t WaitFor(const std::function<bool()>& condition, bigtime_t timeout)
+{
+	Activity& a = activity();
+	// Counted as a waiter before the generation is read, so that no touch
+	// between reading it and waiting goes unseen.
+	a.waiters.fetch_add(1);
+	const auto deadline = std::chrono::steady_clock::now()
+		+ std::chrono::microseconds(std::max<bigtime_t>(0, timeout));
+	status_t result = B_TIMED_OUT;
+	for (;;) {
+		uint64 seen = a.generation.load();
+		if (condition()) {
+			result = B_OK;
+			break;
+		}
+		std::unique_lock<std::mutex> guard(a.mutex);
+		if (!a.touched.wait_until(guard, deadline, [&] { return a.generation.load() != seen; }))
+			break;
+	}
+	a.waiters.fetch_sub(1);
+	if (result != B_OK && condition())
+		result = B_OK;
+	return result;
+}
+
+void SetCurrent(const std::shared_ptr<LooperState>& state)
+{
+	tCurrent = state;
+}
+
+ModalWait::ModalWait() : fState(tCurrent.lock())
+{
+	if (!fState)
+		return;
+	std::lock_guard<std::mutex> guard(fState->mutex);
+	fState->blocked = true;
+	// The message being handled, what the loop took with it, and what
+	// waits in the queue.
+	Done(int(1 + fState->taken + fState->queue.size()));
+}
+
+void ModalWait::End()
+{
+	if (!fState || fEnded)
+		return;
+	fEnded = true;
+	std::lock_guard<std::mutex> guard(fState->mutex);
+	fState->blocked = false;
+	Add(int(1 + fState->taken + fState->queue.size()));
 }
 
 status_t WaitIdle(bigtime_t timeout)
@@ -60,8 +130,10 @@ status_t LooperState::Enqueue(std::unique_ptr<BMessage> message, bool atFront)
 		if (closed)
 			return B_BAD_PORT_ID;
 		// Counted before it is visible, so that no one sees the system idle
-		// while a message waits.
-		looper_activity::Add(1);
+		// while a message waits; a looper in a modal wait counts it when
+		// the wait ends.
+		if (!blocked)
+			looper_activity::Add(1);
 		if (atFront)
 			queue.push_front(std::move(message));
 		else
@@ -99,7 +171,7 @@ void LooperState::Close()
 		dropped.swap(queue);
 		arrived.notify_all();
 	}
-	if (!dropped.empty())
+	if (!dropped.empty() && !blocked)
 		looper_activity::Done((int)dropped.size());
 }
 

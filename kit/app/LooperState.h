@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -38,6 +39,12 @@ struct LooperState {
 	BLooper* looper;  // null once the looper is deleted; guarded by mutex
 	thread_id thread = -1;
 	bool closed = false;
+	// The looper's thread waits in a modal loop: what is queued to it is
+	// not pending work until it returns. Guarded by mutex.
+	bool blocked = false;
+	// Messages the loop took from the queue and has not handled yet; only
+	// its own thread writes it.
+	size_t taken = 0;
 };
 
 namespace looper_activity {
@@ -45,4 +52,32 @@ namespace looper_activity {
 void Add(int count);
 void Done(int count);
 status_t WaitIdle(bigtime_t timeout);
+
+// Something happened that a waiter's condition may depend on (a message
+// handled, a window made or shown). Cheap while no one waits.
+void Touch();
+// Calls the condition each time something happened, until it holds or the
+// timeout passes; B_TIMED_OUT then.
+status_t WaitFor(const std::function<bool()>& condition, bigtime_t timeout);
+
+// The calling thread's looper waits in a modal loop (an alert's Go) while
+// this lives: it counts as idle, with what is queued to it, so that tests
+// can wait for the rest of the program to settle. Whoever ends the wait
+// calls End before waking the thread, so that the program never looks
+// idle between the two. Does nothing on a thread that runs no looper.
+class ModalWait {
+public:
+	ModalWait();
+	~ModalWait() { End(); }
+	ModalWait(const ModalWait&) = delete;
+	ModalWait& operator=(const ModalWait&) = delete;
+	void End();
+
+private:
+	std::shared_ptr<LooperState> fState;
+	bool fEnded = false;
+};
+
+// The loop tells which looper runs on the calling thread.
+void SetCurrent(const std::shared_ptr<LooperState>& state);
 }  // namespace looper_activity

@@ -11,6 +11,7 @@
 #include "ControlLook.h"
 #include "InterfaceDefs.h"
 #include "Invoker.h"
+#include "LooperState.h"
 #include "Message.h"
 #include "Screen.h"
 #include "TextView.h"
@@ -33,6 +34,16 @@ struct BAlert::Waiter {
 	std::condition_variable done;
 	bool finished = false;
 	int32 result = -1;
+	// The calling window counts as idle while it waits.
+	std::unique_ptr<looper_activity::ModalWait> modal;
+
+	// With lock held.
+	void Finish()
+	{
+		finished = true;
+		if (modal)
+			modal->End();
+	}
 };
 
 BAlert::BAlert(const char* title, const char* text, const char* button0, const char* button1,
@@ -138,7 +149,10 @@ int32 BAlert::Go()
 	}
 	Show();
 	std::unique_lock<std::mutex> lock(waiter->lock);
+	if (!waiter->finished)
+		waiter->modal = std::make_unique<looper_activity::ModalWait>();
 	waiter->done.wait(lock, [&] { return waiter->finished; });
+	waiter->modal.reset();
 	return waiter->result;
 }
 
@@ -189,7 +203,7 @@ void BAlert::Pressed(int32 index)
 	{
 		std::lock_guard<std::mutex> lock(fWaiter->lock);
 		fWaiter->result = index;
-		fWaiter->finished = true;
+		fWaiter->Finish();
 	}
 	fWaiter->done.notify_all();
 	PostMessage(B_QUIT_REQUESTED);
@@ -234,7 +248,7 @@ bool BAlert::QuitRequested()
 	if (!fDone) {
 		fDone = true;
 		std::lock_guard<std::mutex> lock(fWaiter->lock);
-		fWaiter->finished = true;
+		fWaiter->Finish();
 	}
 	fWaiter->done.notify_all();
 	return true;

@@ -6,6 +6,7 @@
 
 #include "AppDefs.h"
 #include "Looper.h"
+#include "LooperState.h"
 #include "Message.h"
 #include "OS.h"
 #include "ServerWindowClient.h"
@@ -215,6 +216,12 @@ void DisplayServer::ThreadLoop()
 	fChanged.notify_all();
 }
 
+void DisplayServer::Changed()
+{
+	++fActivity;
+	looper_activity::Touch();
+}
+
 void DisplayServer::Wake()
 {
 	fChanged.notify_all();
@@ -228,7 +235,7 @@ void DisplayServer::Enqueue(std::function<void()> work)
 	if (!fRunning)
 		return;
 	fQueue.push_back(std::move(work));
-	++fActivity;
+	Changed();
 	if (fOps->wake)
 		fOps->wake();
 	fChanged.notify_all();
@@ -313,7 +320,7 @@ void DisplayServer::ReportProgramActivation()
 			return;
 		fReportedActive = active;
 		application = fApplication;
-		++fActivity;
+		Changed();
 	}
 	BMessage message(B_SOME_APP_ACTIVATED);
 	message.AddBool("active", active);
@@ -356,7 +363,7 @@ void DisplayServer::Deliver(int32 token, ServerEvent event)
 		if (!record)
 			return;
 		slot = record->slot;
-		++fActivity;
+		Changed();
 	}
 	event.window = token;
 	if (!event.when)
@@ -382,6 +389,7 @@ int32 DisplayServer::CreateWindow(ServerWindowClient* client, BRect frame, const
 	window.look = look;
 	window.feel = feel;
 	window.flags = flags;
+	Changed();
 	fStack.insert(fStack.begin(), token);
 	Restack(token, false);
 	if (fOps && fOps->create_window)
@@ -398,6 +406,7 @@ void DisplayServer::DestroyWindow(int32 token)
 		if (it == fWindows.end() || it->second.dead)
 			return;
 		it->second.dead = true;
+		Changed();
 		slot = it->second.slot;
 		std::erase(fStack, token);
 		if (fActive == token) {
@@ -446,6 +455,7 @@ void DisplayServer::SetTitle(int32 token, const char* title)
 	if (!record)
 		return;
 	record->window.title = title ? title : "";
+	Changed();
 	if (fOps && fOps->set_title)
 		QueueNative(token, [this](ServerWindow* w) { fOps->set_title(w); });
 }
@@ -457,6 +467,7 @@ void DisplayServer::SetFrame(int32 token, BRect frame)
 	if (!record || record->window.frame == frame)
 		return;
 	record->window.frame = frame;
+	Changed();
 	if (fOps && fOps->set_frame)
 		QueueNative(token, [this](ServerWindow* w) { fOps->set_frame(w); });
 }
@@ -482,6 +493,7 @@ void DisplayServer::SetVisible(int32 token, bool visible)
 		return;
 	ServerWindow& window = record->window;
 	window.visible = visible;
+	Changed();
 	bool activate = false;
 	if (visible) {
 		Restack(token, (window.flags & B_AVOID_FRONT) == 0);
@@ -596,7 +608,7 @@ void DisplayServer::Present(int32 token, const void* bits, int32 bytesPerRow, in
 			source + size_t(y) * size_t(bytesPerRow) + size_t(left) * 4,
 			size_t(right - left + 1) * 4);
 	}
-	++fActivity;
+	Changed();
 	if (fOps && fOps->present) {
 		BRect rect(left, top, right, bottom);
 		QueueNative(token, [this, rect](ServerWindow* w) { fOps->present(w, rect); });
@@ -709,6 +721,7 @@ void DisplayServer::SetActiveLocked(int32 token)
 		return;
 	int32 old = fActive;
 	fActive = token;
+	Changed();
 	if (old)
 		fPreviousActive = old;
 	// A menu belongs to the window that was active when it opened.
@@ -769,7 +782,7 @@ void DisplayServer::Route(const ServerEvent& event)
 	std::vector<std::pair<int32, ServerEvent>> deliveries;
 	{
 		std::lock_guard<std::mutex> guard(fLock);
-		++fActivity;
+		Changed();
 		fModifiers = event.modifiers;
 		auto usable = [this](int32 token) {
 			const Record* r = token ? Find(token) : nullptr;

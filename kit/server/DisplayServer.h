@@ -122,6 +122,9 @@ private:
 	void Stop();
 	void ThreadLoop();
 	void Enqueue(std::function<void()> work);
+	// With fLock held: the registry or a window changed; wakes whoever
+	// waits for a condition on them.
+	void Changed();
 	void Wake();
 
 	// With fLock held.

@@ -47,13 +47,7 @@ namespace {
 
 	HeadlessScreen::Use(1280, 800);
 	std::thread user([secondHiddenWindow] {
-		int32 token = 0;
-		for (int i = 0; i < 1000 && token == 0; i++) {
-			HeadlessScreen::WaitIdle(1000000);
-			token = HeadlessScreen::FindWindow("Cadrelle");
-			if (token == 0)
-				std::this_thread::sleep_for(std::chrono::milliseconds(10));
-		}
+		int32 token = HeadlessScreen::WaitForWindow("Cadrelle");
 		if (token == 0)
 			fail(10, "no window titled \"Cadrelle\"");
 		HeadlessScreen::WaitIdle();

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "DisplayServer.h"
+#include "LooperState.h"
 #include "OS.h"
 #include "PngWriter.h"
 
@@ -214,6 +215,18 @@ void HeadlessScreen::ActivateOtherProgram()
 status_t HeadlessScreen::WaitIdle(bigtime_t timeout)
 {
 	return DisplayServer::Default()->WaitIdle(timeout);
+}
+
+status_t HeadlessScreen::WaitFor(const std::function<bool()>& condition, bigtime_t timeout)
+{
+	return looper_activity::WaitFor(condition, timeout);
+}
+
+int32 HeadlessScreen::WaitForWindow(const char* title, bigtime_t timeout)
+{
+	int32 token = 0;
+	WaitFor([&] { return (token = FindWindow(title)) != 0; }, timeout);
+	return token;
 }
 
 std::vector<int32> HeadlessScreen::Windows()

@@ -8,6 +8,7 @@
 // Windows are named by their server token (BWindow::ServerToken, or
 // FindWindow by title).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,13 @@ public:
 	static void ActivateOtherProgram();
 
 	static status_t WaitIdle(bigtime_t timeout = 10000000);
+	// Waits until the condition holds, checking it each time a window or
+	// a looper did something; B_TIMED_OUT when it did not hold in time.
+	static status_t WaitFor(const std::function<bool()>& condition,
+		bigtime_t timeout = 10000000);
+	// The token of a window with the title, waiting for it to be made;
+	// 0 when none came in time.
+	static int32 WaitForWindow(const char* title, bigtime_t timeout = 10000000);
 
 	// Window tokens, front to back; 0 when no window has the title.
 	static std::vector<int32> Windows();

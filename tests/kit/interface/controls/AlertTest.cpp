@@ -37,17 +37,11 @@ TEST_F(ControlsTest, AlertBlocksItsCallerUntilOkAndDeletesItself)
 	// The blocked window stays locked by its own thread: find the point first.
 	BPoint pressAt = ScreenPoint(button, BPoint(20, 15));
 	window->PostMessage(kShowAlert);
-	// The window's thread now waits in Go; WaitIdle cannot be used while a
-	// looper is busy, so wait for the alert's window to show.
-	int32 alert = 0;
-	for (int i = 0; i < 400 && alert == 0; i++) {
-		snooze(10000);
-		std::vector<int32> shown = HeadlessScreen::Windows();
-		if (shown.size() == windows + 1)
-			alert = shown.front();
-	}
-	ASSERT_NE(alert, 0);
-	snooze(100000);
+	// The window's thread now waits in Go, and counts as idle there.
+	ASSERT_EQ(HeadlessScreen::WaitFor(
+		[&] { return HeadlessScreen::Windows().size() == windows + 1; }), B_OK);
+	Idle();
+	int32 alert = HeadlessScreen::Windows().front();
 	EXPECT_TRUE(blocked);
 
 	// Centred over the screen.
@@ -63,16 +57,15 @@ TEST_F(ControlsTest, AlertBlocksItsCallerUntilOkAndDeletesItself)
 
 	// A click into the blocked window does nothing, now or later.
 	HeadlessScreen::Click(pressAt);
-	snooze(200000);
+	Idle();
 	EXPECT_TRUE(blocked);
 	EXPECT_EQ(window->Count(kButton), 0);
 
-	// Enter presses the default (and only) button.
+	// Enter presses the default (and only) button; the window is busy again
+	// from that moment, until it has carried on.
 	HeadlessScreen::TypeKey("\n");
-	for (int i = 0; i < 400 && blocked; i++)
-		snooze(10000);
-	EXPECT_FALSE(blocked);
 	Idle();
+	EXPECT_FALSE(blocked);
 	EXPECT_EQ(result, 0);
 	EXPECT_EQ(window->Count(kAfter), 1);
 	EXPECT_EQ(window->Count(kButton), 0);
@@ -98,9 +91,9 @@ TEST_F(ControlsTest, AlertGoReturnsThePressedButton)
 		});
 		// The alert's window reaches the screen inside its constructor,
 		// before the runner has stored the pointer.
-		for (int i = 0; i < 400 && (HeadlessScreen::Windows().size() == windows || !made); i++)
-			snooze(10000);
-		ASSERT_EQ(HeadlessScreen::Windows().size(), windows + 1);
+		ASSERT_EQ(HeadlessScreen::WaitFor([&] {
+			return HeadlessScreen::Windows().size() == windows + 1 && made != nullptr;
+		}), B_OK);
 		Idle();
 		BAlert* alert = made;
 		ASSERT_NE(alert, nullptr);

@@ -134,8 +134,8 @@ TEST_F(ControlsTest, Gallery)
 		(new BAlert("", "Invalid Movie File ... maybe", "OK", nullptr, nullptr,
 			 B_WIDTH_AS_USUAL, B_INFO_ALERT))->Go();
 	});
-	for (int i = 0; i < 400 && HeadlessScreen::Windows().size() == windows; i++)
-		snooze(10000);
+	ASSERT_EQ(HeadlessScreen::WaitFor(
+		[&] { return HeadlessScreen::Windows().size() == windows + 1; }), B_OK);
 	Idle();
 	HeadlessScreen::SaveScreenPNG("gallery_alert.png");
 	HeadlessScreen::TypeKey("\n");
