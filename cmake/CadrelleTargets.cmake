@@ -12,6 +12,16 @@ function(cadrelle_add_kit name)
   target_link_libraries(kit_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# What every test program runs with under the sanitizers: the same options
+# whether scripts/test.sh or a person runs ctest in a sanitizer build. Huge
+# bitmaps and frame buffers are refused with an error, not a crash; the leak
+# suppressions cover what system libraries keep for the process's lifetime.
+set(CADRELLE_TEST_ENVIRONMENT
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:allocator_may_return_null=1"
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/lsan.supp:print_suppressions=0"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+
 # cadrelle_add_test(<name> SOURCES <files>... LIBS <targets>... [LABELS <l>...]
 #                   [TIMEOUT <seconds>])
 # One GoogleTest program registered with CTest as one test. The timeout is the
@@ -26,5 +36,6 @@ function(cadrelle_add_test name)
                         Threads::Threads)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-                       LABELS "${ARG_LABELS}")
+                       LABELS "${ARG_LABELS}"
+                       ENVIRONMENT "${CADRELLE_TEST_ENVIRONMENT}")
 endfunction()

@@ -9,11 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # CADRELLE_JOBS lets several builds share one machine.
 jobs=${CADRELLE_JOBS:-$(nproc)}
 
-# Huge bitmaps and frame buffers are refused with an error, not a crash.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:allocator_may_return_null=1"
-export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+# The sanitizers' options are each test's own (cmake/CadrelleTargets.cmake),
+# so that ctest run by hand behaves as it does here.
 
 asan="$root/build/asan"
 cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
