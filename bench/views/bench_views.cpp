@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <FileNameListView.h>
 #include <HeadlessScreen.h>
 #include <ScrollBar.h>
@@ -135,21 +137,23 @@ void BM_ScrollTopToBottom(benchmark::State& state)
 	float max;
 	bar->GetRange(&min, &max);
 	int64 steps = 0;
+	std::chrono::duration<double, std::micro> scrolling{0};
 	for (auto _ : state) {
 		state.PauseTiming();
 		bar->SetValue(0);
 		fixture.Window()->UpdateIfNeeded();
 		state.ResumeTiming();
-		steps = 0;
+		auto start = std::chrono::steady_clock::now();
 		for (float y = row; y <= max + row; y += row) {
 			bar->SetValue(y);
 			fixture.Window()->UpdateIfNeeded();
 			steps++;
 		}
+		scrolling += std::chrono::steady_clock::now() - start;
 	}
-	state.counters["steps"] = double(steps);
-	state.counters["us_per_step"] = benchmark::Counter(double(steps) * 1e-6 * state.iterations(),
-		benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+	// A step costs the same at the top and at the bottom of a long list.
+	state.counters["steps"] = double(steps) / double(state.iterations());
+	state.counters["us_per_step"] = scrolling.count() / double(steps);
 }
 
 } // namespace
