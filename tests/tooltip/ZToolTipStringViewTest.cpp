@@ -115,7 +115,7 @@ TEST_F(ZToolTipStringViewTest, TheRequestSaysWhereInScreenCoordinates)
 		SCOPED_TRACE(what);
 		if (leftTop != BPoint(100, 100)) {
 			if (std::string(what) == "moved by the program")
-				LockedWindow(window, [&] { window->MoveTo(leftTop); });
+				Locked(window, [&] { window->MoveTo(leftTop); });
 			else
 				HeadlessScreen::UserMove(window->ServerToken(), leftTop);
 			Idle();
@@ -168,7 +168,7 @@ TEST_F(ZToolTipStringViewTest, OneWithdrawalPerRequest)
 	App()->Clear();
 	PointAt(first);
 	RecordingWindow* other = Open(BRect(600, 400, 799, 499), [](BView*) {}, "other");
-	LockedWindow(other, [&] { other->Activate(); });
+	Locked(other, [&] { other->Activate(); });
 	Idle();
 	ASSERT_FALSE(Locked(line, [&] { return window->IsActive(); }));
 	EXPECT_EQ(Codes(), (std::vector<uint32>{kStart, kStop}));
@@ -182,7 +182,7 @@ TEST_F(ZToolTipStringViewTest, OneWithdrawalPerRequest)
 	Idle();
 	PointAt(ScreenPoint(line, BPoint(40, 3)));
 	EXPECT_EQ(Codes(), (std::vector<uint32>{kStart, kStop, kStart}));
-	LockedWindow(window, [&] {
+	Locked(window, [&] {
 		line->RemoveSelf();
 		delete line;
 	});

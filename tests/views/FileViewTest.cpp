@@ -18,6 +18,7 @@
 #include <ZToolTipStringView.h>
 
 #include "TempDir.h"
+#include "TestMovie.h"
 #include "ViewsTestSupport.h"
 
 namespace {
@@ -32,9 +33,7 @@ protected:
 		sDir = new TempDir;
 		ASSERT_TRUE(sDir->Valid());
 		// A movie and a copy of it; the paths are the test's own.
-		std::string command = "ffmpeg -nostdin -v error -y -f lavfi"
-			" -i testsrc=size=64x48:rate=10:duration=0.3 -c:v mpeg4 '" + Path("clip.mp4") + "'";
-		ASSERT_EQ(std::system(command.c_str()), 0) << "the ffmpeg command-line tool is needed";
+		ASSERT_TRUE(make_test_movie(Path("clip.mp4"))) << "the ffmpeg command-line tool is needed";
 		ASSERT_EQ(std::system(("cp '" + Path("clip.mp4") + "' '" + Path("other.mp4") + "'")
 			.c_str()), 0);
 		FILE* notes = fopen(Path("notes.txt").c_str(), "w");
@@ -164,7 +163,7 @@ TEST_F(FileViewTest, AnyMessageWithRefsCountsAndOthersEndInTheView)
 {
 	RecordingWindow* window = OpenTargets();
 	auto post = [&](BMessage* message) {
-		LockedWindow(window, [&] { EXPECT_EQ(window->PostMessage(message, fMovie), B_OK); });
+		Locked(window, [&] { EXPECT_EQ(window->PostMessage(message, fMovie), B_OK); });
 		Idle();
 	};
 	BMessage noRefs('abcd');

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "TempDir.h"
+#include "TestMovie.h"
 #include "XvfbSession.h"
 
 using namespace std::chrono_literals;
@@ -42,9 +43,7 @@ TEST(FileViewXvfbTest, FilesDraggedFromAnotherClientAreTakenByTheirTarget)
 	TempDir dir;
 	ASSERT_TRUE(dir.Valid());
 	std::string movie = dir / "holiday clip.mp4";
-	std::string command = "ffmpeg -nostdin -v error -y -f lavfi"
-		" -i testsrc=size=64x48:rate=10:duration=0.3 -c:v mpeg4 '" + movie + "'";
-	ASSERT_EQ(std::system(command.c_str()), 0) << "the ffmpeg command-line tool is needed";
+	ASSERT_TRUE(make_test_movie(movie)) << "the ffmpeg command-line tool is needed";
 	std::string notes = dir / "notes.txt";
 	FILE* file = fopen(notes.c_str(), "w");
 	ASSERT_NE(file, nullptr);

@@ -19,6 +19,7 @@
 #include <TranslatorMenuItem.h>
 
 #include "TempDir.h"
+#include "TestMovie.h"
 #include "ViewsTestSupport.h"
 
 namespace {
@@ -30,9 +31,7 @@ TEST_F(GalleryTest, TheFourViewsAtTheLayoutsSizes)
 	TempDir dir;
 	ASSERT_TRUE(dir.Valid());
 	std::string movie = dir / "holiday at the sea, day two, the long walk to the lighthouse.mp4";
-	std::string command = "ffmpeg -nostdin -v error -y -f lavfi"
-		" -i testsrc=size=64x48:rate=10:duration=0.3 -c:v mpeg4 '" + movie + "'";
-	ASSERT_EQ(std::system(command.c_str()), 0) << "the ffmpeg command-line tool is needed";
+	ASSERT_TRUE(make_test_movie(movie)) << "the ffmpeg command-line tool is needed";
 
 	FileView* movieView = nullptr;
 	FileNameListView* list = nullptr;

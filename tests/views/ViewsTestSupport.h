@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include <Application.h>
 #include <Message.h>
 
+#include "AppThread.h"
 #include "ControlsTestSupport.h"
 
 class RecordingApplication : public BApplication {
@@ -58,46 +58,18 @@ protected:
 	void SetUp() override
 	{
 		ControlsTest::SetUp();
-		std::mutex lock;
-		std::condition_variable ready;
-		bool started = false;
-		fAppThread = std::thread([&] {
-			RecordingApplication app;
-			{
-				std::lock_guard<std::mutex> guard(lock);
-				fApp = &app;
-				started = true;
-				ready.notify_all();
-			}
-			app.Run();
-		});
-		std::unique_lock<std::mutex> guard(lock);
-		ready.wait(guard, [&] { return started; });
+		fApplication = std::make_unique<AppThread<RecordingApplication>>();
+		fApp = static_cast<RecordingApplication*>(be_app);
 	}
 
 	void TearDown() override
 	{
 		ControlsTest::TearDown();
-		if (be_app != nullptr && be_app->Lock())
-			be_app->Quit();
-		if (fAppThread.joinable())
-			fAppThread.join();
 		fApp = nullptr;
+		fApplication.reset();
 	}
 
 	RecordingApplication* App() const { return fApp; }
-
-	// Runs f with the window locked.
-	template<class F>
-	static auto LockedWindow(BWindow* window, F&& f)
-	{
-		window->Lock();
-		struct Unlock {
-			BWindow* w;
-			~Unlock() { w->Unlock(); }
-		} unlock{window};
-		return f();
-	}
 
 	// Quits a window opened by Open, as its owner does; gone on return.
 	void Close(BWindow* window)
@@ -108,6 +80,6 @@ protected:
 	}
 
 private:
-	std::thread fAppThread;
+	std::unique_ptr<AppThread<RecordingApplication>> fApplication;
 	RecordingApplication* fApp = nullptr;
 };

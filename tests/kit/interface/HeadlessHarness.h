@@ -30,6 +30,7 @@
 #include <View.h>
 #include <Window.h>
 
+#include "../../common/AppThread.h"
 #include "../../common/Watchdog.h"
 
 class HeadlessTest : public ::testing::Test {
@@ -67,32 +68,14 @@ protected:
 		fWatchdog = std::make_unique<Watchdog>(
 			::testing::UnitTest::GetInstance()->current_test_info()->name(),
 			std::chrono::seconds(60));
-		std::mutex lock;
-		std::condition_variable ready;
-		bool started = false;
-		fAppThread = std::thread([&] {
-			Application app(this);
-			{
-				// Notified under the lock: SetUp's stack, which holds both,
-				// is gone as soon as it sees the flag.
-				std::lock_guard<std::mutex> guard(lock);
-				started = true;
-				ready.notify_all();
-			}
-			app.Run();
-		});
-		std::unique_lock<std::mutex> guard(lock);
-		ready.wait(guard, [&] { return started; });
+		fApplication = std::make_unique<AppThread<Application>>(this);
 	}
 
 	void TearDown() override
 	{
 		// Quitting the application closes every window that is left, also
 		// one that a test made refuse to quit.
-		if (be_app != nullptr && be_app->Lock())
-			be_app->Quit();
-		if (fAppThread.joinable())
-			fAppThread.join();
+		fApplication.reset();
 		fWatchdog.reset();
 	}
 
@@ -188,5 +171,5 @@ private:
 	std::unique_ptr<Watchdog> fWatchdog;
 	std::mutex fActivationsLock;
 	std::vector<bool> fActivations;
-	std::thread fAppThread;
+	std::unique_ptr<AppThread<Application>> fApplication;
 };

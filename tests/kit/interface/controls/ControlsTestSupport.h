@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ControlLook.h"
@@ -137,7 +138,11 @@ public:
 	template<class F>
 	static auto Locked(BView* view, F&& f)
 	{
-		BWindow* window = view->Window();
+		return Locked(view->Window(), std::forward<F>(f));
+	}
+	template<class F>
+	static auto Locked(BWindow* window, F&& f)
+	{
 		window->Lock();
 		struct Unlock {
 			BWindow* w;
