@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,10 @@ TEST_F(SplitCommandLine, StatusErrorLineAndProgressLine)
 	std::string missing = (fs::path(sDir) / "missing.mkv").string();
 	std::string nowhere = (fs::path(sDir) / "nowhere").string();
 	std::string full = Folder("full");
+	// A folder where the third image would go: renaming the image to its
+	// name fails half way through the run.
+	std::string blocked = Folder("blocked");
+	fs::create_directory(fs::path(blocked) / "40.png");
 	std::string images = Folder("images");
 	std::string quiet = Folder("quiet");
 	std::string piped = Folder("piped");
@@ -240,6 +245,10 @@ TEST_F(SplitCommandLine, StatusErrorLineAndProgressLine)
 		{"write fails", {{sMovie, "--every", "20", "--out", full, "--format", "bmp"}, true,
 			100000}, 1, "cadrelle-split: " + full + "/0.bmp: cannot be written: File too large\n",
 			"", ""},
+		// The progress line is taken off before the error line.
+		{"write fails half way", {{sMovie, "--every", "20", "--out", blocked}, true}, 1,
+			"cadrelle-split: " + blocked + "/40.png: cannot be written: Is a directory\n",
+			" of 6 frames, ", ""},
 		{"images on a terminal", {{sMovie, "--every", "4", "--out", images}, true}, 0, "",
 			" of 30 frames, ", ""},
 		{"images on a pipe", {{sMovie, "--every", "4", "--out", piped}}, 0, "", "", ""},
@@ -283,8 +292,12 @@ TEST_F(SplitCommandLine, StatusErrorLineAndProgressLine)
 		}
 		EXPECT_EQ(count, 30u) << folder;
 	}
-	// The failed write left no cut-short image, under its name or another.
+	// The failed writes left no cut-short image, under its name or another.
 	EXPECT_TRUE(fs::is_empty(full));
+	std::set<std::string> names;
+	for (const fs::directory_entry& entry : fs::directory_iterator(blocked))
+		names.insert(entry.path().filename().string());
+	EXPECT_EQ(names, (std::set<std::string>{"0.png", "20.png", "40.png"}));
 }
 
 // Ctrl-C in the middle of an export: the program ends by the signal, the
