@@ -87,14 +87,20 @@ void ProgressLine::Done(int64 count)
 	if (ioctl(fFd, TIOCGWINSZ, &size) == 0 && size.ws_col > 1 && text.size() >= size.ws_col)
 		text.resize(size.ws_col - 1);
 	text = kErase + text;
-	write_all(fFd, text.data(), text.size());
+	// Known before it is drawn: a signal while it is being written still
+	// takes it off.
 	sDrawnOn = fFd;
+	write_all(fFd, text.data(), text.size());
 }
 
 void ProgressLine::Erase()
 {
-	if (sDrawnOn.exchange(-1) >= 0)
-		write_all(fFd, kErase, sizeof kErase - 1);
+	// Forgotten only once it is off: a signal in between erases it again,
+	// which does no harm.
+	if (sDrawnOn.load() < 0)
+		return;
+	write_all(fFd, kErase, sizeof kErase - 1);
+	sDrawnOn = -1;
 }
 
 void ProgressLine::EraseFromSignal()
