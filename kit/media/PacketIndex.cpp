@@ -99,6 +99,13 @@ int32 PacketIndex::PacketForTimestamp(int64 pts) const
 	return *found;
 }
 
+int32 PacketIndex::PacketOfFrame(int64 frame) const
+{
+	if (!fHasTimestamps || frame < 0 || frame >= fFrameCount)
+		return -1;
+	return fFrames[size_t(frame)];
+}
+
 int32 PacketIndex::KeyPacketFor(int64 frame, int32 limit) const
 {
 	if (!fHasTimestamps || frame < 0 || frame >= fFrameCount)

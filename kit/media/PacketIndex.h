@@ -43,6 +43,7 @@ public:
 	int64 FrameTimestamp(int64 frame) const;
 	int64 FrameForTimestamp(int64 pts) const;      // -1 when no frame has it
 	int32 PacketForTimestamp(int64 pts) const;     // -1 when no packet has it
+	int32 PacketOfFrame(int64 frame) const;        // -1 outside the frames
 
 	// The key packet to start decoding from for frame: the last one, in decode
 	// order, that comes before ordinal limit, no later than the frame's own

@@ -23,6 +23,10 @@ constexpr int kMaxPacketsBeforeFirstPicture = 2000;
 
 constexpr int kMaxThreads = 8;
 
+// How many key packets further back a read tries for a frame that a run
+// from a later key packet passed without delivering.
+constexpr int kMaxBackoffs = 2;
+
 // Each packet carries its ordinal into the decoder, which hands it on to the
 // picture the packet starts. Newer libraries copy the packet's own opaque
 // field and have dropped the codec context's reordered one; older ones have
@@ -158,16 +162,13 @@ status_t TrackDecoder::BuildIndex()
 {
 	fIndex.Clear();
 	AVFormatContext* context = fSource->Context();
-	int readError;
-	bool lastCorrupt = false;
-	while ((readError = av_read_frame(context, fPacket)) >= 0) {
+	while (av_read_frame(context, fPacket) >= 0) {
 		if (fPacket->stream_index != fStream) {
 			av_packet_unref(fPacket);
 			continue;
 		}
 		IndexedPacket entry = {fPacket->pts, fPacket->dts, fPacket->pos,
 			(fPacket->flags & AV_PKT_FLAG_KEY) != 0, (fPacket->flags & AV_PKT_FLAG_DISCARD) != 0};
-		lastCorrupt = (fPacket->flags & AV_PKT_FLAG_CORRUPT) != 0;
 		av_packet_unref(fPacket);
 		status_t status = fIndex.Add(entry);
 		if (status != B_OK)
@@ -214,9 +215,11 @@ status_t TrackDecoder::BuildIndex()
 		avcodec_flush_buffers(fCodec);
 	fRunValid = false;
 	fNextFrame = 0;
-	// A file cut short ends in a packet that may hold no picture at all.
-	if ((readError != AVERROR_EOF || lastCorrupt) && fDecoderStatus == B_OK
-		&& fIndex.HasTimestamps())
+	// The frames are the pictures the decoder gives. A file cut short ends in
+	// a packet that may hold no picture at all, and so may a whole one (a
+	// last packet of a few bytes): the last GOP is decoded to see which of
+	// its packets become pictures.
+	if (fDecoderStatus == B_OK && fIndex.HasTimestamps())
 		return CheckTail();
 	return B_OK;
 }
@@ -279,28 +282,42 @@ status_t TrackDecoder::DropFramesBeforeFirstPicture()
 // Decodes the last GOP and forgets the frames that do not come out of it.
 status_t TrackDecoder::CheckTail()
 {
-	int32 key = fIndex.KeyBefore(fIndex.CountPackets());
-	if (key < 0)
+	int32 last = fIndex.KeyBefore(fIndex.CountPackets());
+	if (last < 0)
 		return B_OK;
-	int64 first = fIndex.FirstFrameFrom(fIndex.PacketAt(key).pts);
-	status_t status = SeekToKey(key);
-	if (status != B_OK)
-		return status;
+	int64 first = fIndex.FirstFrameFrom(fIndex.PacketAt(last).pts);
 	std::vector<int64> shown;
-	int64 frame;
-	while ((status = NextPicture(&frame)) == B_OK) {
-		av_frame_unref(fPicture);
-		if (frame >= first) {
-			try {
-				shown.push_back(frame);
-			} catch (const std::bad_alloc&) {
-				return B_NO_MEMORY;
+	// From the last key packet; where that leaves frames out, once more from
+	// the key packet before it: pictures after an open GOP's key frame may
+	// come out only then (see Read).
+	for (int32 key = last, attempt = 0; key >= 0 && attempt < 2;
+		key = fIndex.KeyBefore(key), attempt++) {
+		shown.clear();
+		status_t status = SeekToKey(key);
+		if (status != B_OK)
+			return status;
+		int64 frame;
+		while ((status = NextPicture(&frame)) == B_OK) {
+			av_frame_unref(fPicture);
+			if (frame >= first) {
+				try {
+					shown.push_back(frame);
+				} catch (const std::bad_alloc&) {
+					return B_NO_MEMORY;
+				}
 			}
 		}
+		if (status != B_LAST_BUFFER_ERROR) {
+			// A tail that does not decode says nothing about the count; its
+			// frames fail when they are read.
+			ResetRun();
+			return status == B_NO_MEMORY ? status : B_OK;
+		}
+		std::sort(shown.begin(), shown.end());
+		shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+		if (int64(shown.size()) == fIndex.CountFrames() - first)
+			break;
 	}
-	if (status != B_LAST_BUFFER_ERROR)
-		return status;
-	std::sort(shown.begin(), shown.end());
 	fIndex.KeepShownFrames(first, shown);
 	ResetRun();
 	return B_OK;
@@ -707,6 +724,7 @@ status_t TrackDecoder::Read(void* buffer, uint32 width, uint32 height, uint32 by
 		if (status != B_OK)
 			return status;
 	}
+	int backoffs = 0;
 	for (;;) {
 		int64 number = -1;
 		status = NextPicture(&number);
@@ -715,8 +733,19 @@ status_t TrackDecoder::Read(void* buffer, uint32 width, uint32 height, uint32 by
 			continue;
 		}
 		bool firstOfRun = fRunPictures <= 1;
+		bool passed = status == B_LAST_BUFFER_ERROR || (status == B_OK && number > target);
 		bool missed = status == B_LAST_BUFFER_ERROR ? fRunPictures == 0
 			: status == B_OK && number > target && firstOfRun;
+		// A frame that is not a key frame itself, passed in a run that began
+		// at a key packet: after an open GOP's key frame, FFmpeg's H.264
+		// decoder drops the pictures it decodes before it has shown the key
+		// picture (its recovery point) when decoding began there. From the
+		// key packet before, they come out.
+		if (passed && !missed && backoffs < kMaxBackoffs && fRunKey >= 0
+			&& fIndex.HasTimestamps() && fRunKey != fIndex.PacketOfFrame(target)) {
+			backoffs++;
+			missed = true;
+		}
 		if (missed && fRunKey >= 0) {
 			// Decoding began too late for this frame; begin earlier.
 			status = StartRunFor(target, fRunKey);
