@@ -32,7 +32,7 @@ status_t PacketIndex::Add(const IndexedPacket& packet)
 	return B_OK;
 }
 
-status_t PacketIndex::Finish()
+status_t PacketIndex::Finish(bool reorders)
 {
 	fFrames.clear();
 	fByTimestamp.clear();
@@ -58,6 +58,14 @@ status_t PacketIndex::Finish()
 		for (size_t i = 1; timestamps && i < fByTimestamp.size(); i++) {
 			if (fPackets[size_t(fByTimestamp[i])].pts == fPackets[size_t(fByTimestamp[i - 1])].pts)
 				timestamps = false;
+		}
+		if (timestamps && reorders) {
+			bool decodeTimes = true;
+			for (const IndexedPacket& packet : fPackets) {
+				if (packet.pts != packet.dts)
+					decodeTimes = false;
+			}
+			timestamps = !decodeTimes;
 		}
 		fHasTimestamps = timestamps;
 		if (timestamps)

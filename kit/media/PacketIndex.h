@@ -31,8 +31,11 @@ public:
 
 	void Clear();
 	status_t Add(const IndexedPacket& packet);
-	// Orders the frames; call once all packets are in.
-	status_t Finish();
+	// Orders the frames; call once all packets are in. reorders: the codec
+	// shows pictures in another order than it decodes them, so that
+	// presentation times equal to the decode times (an MP4 without
+	// composition offsets) do not tell the order.
+	status_t Finish(bool reorders);
 
 	bool HasTimestamps() const { return fHasTimestamps; }
 	int64 CountFrames() const { return fFrameCount; }

@@ -133,6 +133,12 @@ status_t TrackDecoder::OpenDecoder()
 	// little speed (on a busy machine they lose it).
 	context->thread_count = av_cpu_count() > kMaxThreads ? kMaxThreads : 0;
 	context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+	// FFmpeg 5.1's VP3 and Theora decoder gives pictures that depend on the
+	// timing of its frame threads (4:4:4 Theora on a busy machine: another
+	// frame's picture, as from the ffmpeg tool unless -threads 1): slices
+	// only there.
+	if (codec->id == AV_CODEC_ID_THEORA || codec->id == AV_CODEC_ID_VP3)
+		context->thread_type = FF_THREAD_SLICE;
 #ifdef CADRELLE_PACKET_OPAQUE
 	context->flags |= AV_CODEC_FLAG_COPY_OPAQUE;
 #endif
@@ -175,7 +181,7 @@ status_t TrackDecoder::BuildIndex()
 			return status;
 	}
 	fDemuxEnded = true;
-	status_t status = fIndex.Finish();
+	status_t status = fIndex.Finish(context->streams[fStream]->codecpar->video_delay > 0);
 	if (status != B_OK)
 		return status;
 	// A stream that starts with a key packet shown before all others starts

@@ -2,9 +2,12 @@
 // order, in reverse and shuffled, against the ffmpeg tool's own decoding.
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <numeric>
 #include <random>
+#include <thread>
+#include <vector>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -36,6 +39,9 @@ const Movie kMovies[] = {
 	{"open_gop_end.mp4", "open_gop_end"},
 	{"open_gop_hevc.mkv", "open_gop_hevc"},
 	{"empty_last_packet.mp4", "empty_last_packet"},
+	{"no_ctts.mp4", "no_ctts"},
+	{"theora_offset.ogv", "theora_offset"},
+	{"theora444.ogv", "theora444"},
 	{"vfr.mkv", "vfr"},
 	{"audio_first.mp4", "audio_first"},
 	{"two_video.mkv", "two_video"},
@@ -174,6 +180,48 @@ TEST(RotatedFrames, EachIsTheOneBeforeTurnedAQuarter)
 		EXPECT_LE(MeanDifference(static_cast<const uint8*>(to.Bits()), to.BytesPerRow(),
 			turned.data(), height, width), kTolerance);
 	}
+}
+
+// A frame must not depend on the decoder's threads or the machine's load:
+// shuffled reads, again and again, while every core is kept busy, give the
+// reference's pictures each time. Theora in 4:4:4 is the decoder that gave
+// other frames' pictures with frame threads.
+TEST(FramesUnderLoad, ShuffledReadsGiveTheSamePicturesEachTime)
+{
+	std::atomic<bool> busy{true};
+	std::vector<std::thread> load;
+	unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+	for (unsigned i = 0; i < cores; i++) {
+		load.emplace_back([&busy] {
+			volatile uint64 spin = 0;
+			while (busy.load(std::memory_order_relaxed))
+				spin = spin + 1;
+		});
+	}
+	for (const char* name : {"theora444", "h264"}) {
+		Reference reference;
+		ASSERT_TRUE(reference.Load(name)) << name;
+		std::string file = std::string(name) + (std::string(name) == "h264" ? ".mp4" : ".ogv");
+		std::mt19937 random(15);
+		for (int round = 0; round < 3 && !HasFailure(); round++) {
+			MovieDecomposer decomposer(media_fixtures::Ref(file));
+			ASSERT_EQ(decomposer.InitCheck(), B_OK) << file;
+			ASSERT_EQ(decomposer.CountFrames(), reference.frames) << file;
+			std::vector<int64> order(size_t(reference.frames));
+			std::iota(order.begin(), order.end(), 0);
+			std::shuffle(order.begin(), order.end(), random);
+			for (int64 n : order) {
+				std::unique_ptr<BBitmap> bitmap(decomposer.GetBitmap(n));
+				ASSERT_TRUE(bitmap && bitmap->IsValid()) << file << " frame " << n;
+				EXPECT_LE(MeanDifference(static_cast<const uint8*>(bitmap->Bits()),
+					bitmap->BytesPerRow(), reference.Frame(n), reference.width, reference.height),
+					kTolerance) << file << " round " << round << " frame " << n;
+			}
+		}
+	}
+	busy = false;
+	for (std::thread& thread : load)
+		thread.join();
 }
 
 // Every width from 352 to 400 in each chroma layout: rows of any length come
