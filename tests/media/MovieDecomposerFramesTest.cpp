@@ -245,8 +245,8 @@ TEST(PictureWidths, EveryPixelAtEveryWidth)
 				std::unique_ptr<BBitmap> bitmap(decomposer.GetBitmap(frame));
 				ASSERT_TRUE(bitmap && bitmap->IsValid()) << name << " frame " << frame;
 				ASSERT_EQ(uint32(bitmap->PixelWidth()), width) << name;
-				EXPECT_EQ(media_fixtures::MaxDifference(static_cast<const uint8*>(bitmap->Bits()),
-					bitmap->BytesPerRow(), reference.Frame(frame), width, reference.height), 0)
+				EXPECT_EQ(media_fixtures::Compare(static_cast<const uint8*>(bitmap->Bits()),
+					bitmap->BytesPerRow(), reference.Frame(frame), width, reference.height).worst, 0)
 					<< name << " frame " << frame;
 			}
 		}

@@ -366,12 +366,15 @@ int main(int argc, char** argv)
 	}
 	int64 count = decomposer.CountFrames();
 
-	// A frame that does not decode, told with what the decomposer said.
+	// A frame that does not decode, told with what the decomposer said. It
+	// says nothing when it could not even make the bitmap.
 	auto undecodable = [&](int64 frame) {
 		std::string reason = diagnostics.TakeLast();
+		if (reason.empty())
+			reason = "no bitmap for it (the movie gives no picture size, or memory ran out)";
 		fclose(output);
-		return failed(options.movie, "frame " + std::to_string(frame) + " cannot be decoded"
-			+ (reason.empty() ? "" : ": ") + reason);
+		return failed(options.movie, "frame " + std::to_string(frame) + " cannot be decoded: "
+			+ reason);
 	};
 
 	if (options.info) {
