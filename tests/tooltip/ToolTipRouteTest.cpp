@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -70,6 +74,19 @@ protected:
 			window->Unlock();
 		}
 		return view;
+	}
+
+	// The main window's token, once ReadyToRun has shown it; 0 if it never
+	// comes.
+	static int32 MainWindow()
+	{
+		int32 token = 0;
+		for (int i = 0; i < 500 && token == 0; i++) {
+			token = HeadlessScreen::FindWindow("Cadrelle");
+			if (token == 0)
+				std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		}
+		return token;
 	}
 
 	static BMessage Request(BPoint start, BRect bounds, const char* text)
@@ -145,13 +162,7 @@ TEST_F(ToolTipRouteTest, TheThreeMessagesReachTheViewAndNothingElse)
 TEST_F(ToolTipRouteTest, TheTipShowsAfterTheDelayAboveTheActiveWindow)
 {
 	DisplayServer* server = DisplayServer::Default();
-	int32 main = 0;
-	for (int i = 0; i < 500 && main == 0; i++) {
-		main = HeadlessScreen::FindWindow("Cadrelle");
-		if (main == 0)
-			std::this_thread::sleep_for(std::chrono::milliseconds(10));
-	}
-	ASSERT_NE(main, 0);
+	ASSERT_NE(MainWindow(), 0);
 	WaitIdle();
 	int32 active = server->ActiveWindow();
 	HeadlessScreen::MovePointer(BPoint(150, 130));
@@ -218,6 +229,49 @@ TEST_F(ToolTipRouteTest, ThePathLineShowsItsWholeTextInTheTip)
 
 	ASSERT_TRUE(window->Lock());
 	window->Quit();
+}
+
+// How often the threads of this process with that name have gone to sleep
+// and been woken (voluntary context switches), summed; -1 when there is no
+// such thread.
+long long wakeups(const std::string& name)
+{
+	long long total = -1;
+	for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+		std::ifstream comm(task.path() / "comm");
+		std::string threadName;
+		std::getline(comm, threadName);
+		if (threadName != name)
+			continue;
+		total = std::max(total, 0LL);
+		std::ifstream status(task.path() / "status");
+		for (std::string line; std::getline(status, line);) {
+			if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+				total += std::stoll(line.substr(line.find(':') + 1));
+		}
+	}
+	return total;
+}
+
+// While nothing changes, the polling wakes neither window's thread: twenty
+// passes go by without the tooltip window or the main window doing anything.
+// Each may count one switch more than it had: a thread that has just handled
+// its last message may still be on its way into its wait when the count is
+// read. A window woken by the passes would count one for each of them.
+TEST_F(ToolTipRouteTest, IdlePassesWakeNoWindow)
+{
+	ASSERT_NE(MainWindow(), 0);
+	WaitIdle();
+	const long long tipWindow = wakeups("tool_tip");
+	const long long mainWindow = wakeups("Cadrelle");
+	const long long passes = wakeups("tip_thread");
+	ASSERT_GE(tipWindow, 0) << "the tooltip window's thread is not found by name";
+	ASSERT_GE(mainWindow, 0) << "the main window's thread is not found by name";
+	// Nothing to wait for: the point is that nothing happens meanwhile.
+	std::this_thread::sleep_for(std::chrono::seconds(1));
+	EXPECT_LE(wakeups("tool_tip") - tipWindow, 1);
+	EXPECT_LE(wakeups("Cadrelle") - mainWindow, 1);
+	EXPECT_GE(wakeups("tip_thread") - passes, 10);
 }
 
 // The application quits while a request is on its way to the tooltip: the
