@@ -3,8 +3,10 @@
 // the window's lock, so the quit neither hangs nor races.
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
+#include "../common/Watchdog.h"
 #include "ToolTipFixture.h"
 
 namespace {
@@ -13,6 +15,21 @@ using Clock = std::chrono::steady_clock;
 
 class ToolTipLifetimeTest : public ToolTipTest {
 protected:
+	// A quit that hangs ends the program with the test's name instead of
+	// stalling the run.
+	void SetUp() override
+	{
+		fWatchdog = std::make_unique<Watchdog>(
+			::testing::UnitTest::GetInstance()->current_test_info()->name(),
+			std::chrono::seconds(30));
+		ToolTipTest::SetUp();
+	}
+	void TearDown() override
+	{
+		ToolTipTest::TearDown();
+		fWatchdog.reset();
+	}
+
 	// Quits the tooltip window as the application's quit does, from a
 	// thread of its own, and waits until the window, its view and the
 	// thread are gone.
@@ -25,6 +42,8 @@ protected:
 				window->Quit();
 		});
 	}
+
+	std::unique_ptr<Watchdog> fWatchdog;
 };
 
 TEST_F(ToolTipLifetimeTest, QuitWhileTheTipShows)

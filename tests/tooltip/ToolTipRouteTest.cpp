@@ -78,16 +78,7 @@ protected:
 
 	// The main window's token, once ReadyToRun has shown it; 0 if it never
 	// comes.
-	static int32 MainWindow()
-	{
-		int32 token = 0;
-		for (int i = 0; i < 500 && token == 0; i++) {
-			token = HeadlessScreen::FindWindow("Cadrelle");
-			if (token == 0)
-				std::this_thread::sleep_for(std::chrono::milliseconds(10));
-		}
-		return token;
-	}
+	static int32 MainWindow() { return HeadlessScreen::WaitForWindow("Cadrelle"); }
 
 	static BMessage Request(BPoint start, BRect bounds, const char* text)
 	{
