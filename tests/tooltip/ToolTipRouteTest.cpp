@@ -48,6 +48,12 @@ protected:
 			::testing::UnitTest::GetInstance()->current_test_info()->name(),
 			std::chrono::seconds(60));
 		fApp = std::make_unique<AppThread<CadrelleApplication>>();
+		// The main window comes once the loop runs; its activation reaches
+		// the tooltip too, and must be through before a test posts its own.
+		const int32 main = HeadlessScreen::WaitForWindow("Cadrelle");
+		ASSERT_NE(main, 0);
+		ASSERT_EQ(HeadlessScreen::WaitFor(
+			[main] { return DisplayServer::Default()->ActiveWindow() == main; }), B_OK);
 		WaitIdle();
 		// The tooltip window is made in the application's constructor,
 		// before its loop runs.
@@ -75,10 +81,6 @@ protected:
 		}
 		return view;
 	}
-
-	// The main window's token, once ReadyToRun has shown it; 0 if it never
-	// comes.
-	static int32 MainWindow() { return HeadlessScreen::WaitForWindow("Cadrelle"); }
 
 	static BMessage Request(BPoint start, BRect bounds, const char* text)
 	{
@@ -153,8 +155,6 @@ TEST_F(ToolTipRouteTest, TheThreeMessagesReachTheViewAndNothingElse)
 TEST_F(ToolTipRouteTest, TheTipShowsAfterTheDelayAboveTheActiveWindow)
 {
 	DisplayServer* server = DisplayServer::Default();
-	ASSERT_NE(MainWindow(), 0);
-	WaitIdle();
 	int32 active = server->ActiveWindow();
 	HeadlessScreen::MovePointer(BPoint(150, 130));
 	WaitIdle();
@@ -251,8 +251,6 @@ long long wakeups(const std::string& name)
 // read. A window woken by the passes would count one for each of them.
 TEST_F(ToolTipRouteTest, IdlePassesWakeNoWindow)
 {
-	ASSERT_NE(MainWindow(), 0);
-	WaitIdle();
 	const long long tipWindow = wakeups("tool_tip");
 	const long long mainWindow = wakeups("Cadrelle");
 	const long long passes = wakeups("tip_thread");
