@@ -1,6 +1,7 @@
 #pragma once
 // The main window: the drop targets, the list of output names, the format
-// menu, the option fields and the preview box.
+// menu, the option fields and the preview box; loading a movie, the preview
+// of the first selected frame, and the export of the selected frames.
 
 #include <Window.h>
 
@@ -16,6 +17,7 @@ class MovieDecomposer;
 class CadrelleWindow : public BWindow {
 public:
 	CadrelleWindow();
+	~CadrelleWindow() override;
 
 	void MessageReceived(BMessage* message) override;
 
@@ -26,6 +28,11 @@ public:
 	void RefreshVideoInfo();
 
 private:
+	void SelectEvery();
+	void Preview();
+	// A modal alert with the text and a single "OK".
+	void Alert(const char* text);
+
 	// Views, owned by the window's view tree; null until InitContent makes them.
 	FileView* fMovieView = nullptr;
 	FileView* fDirView = nullptr;
@@ -38,4 +45,13 @@ private:
 	BTextControl* fInitialNumberControl = nullptr;
 	BTextControl* fEveryControl = nullptr;
 	BBox* fImageBox = nullptr;
+
+	// What the preview box shows: frame fPreviewFrame of the movie loaded
+	// as number fPreviewMovie (the count of loads, as a decomposer's address
+	// may come back for the next movie). An every-n selection queues one
+	// notice per selected line, each asking for the same first frame; it is
+	// decoded once.
+	uint64 fMovieNumber = 0;
+	uint64 fPreviewMovie = 0;
+	int64 fPreviewFrame = -1;
 };
