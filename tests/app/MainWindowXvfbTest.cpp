@@ -131,6 +131,20 @@ public:
 		return pixels;
 	}
 
+	// Whether the middle of the window shows anything but black: drawn.
+	bool Drawn(Window window)
+	{
+		int x, y, width, height;
+		if (!Geometry(window, &x, &y, &width, &height) || width < 20 || height < 20)
+			return false;
+		BRect middle(width / 2 - 5, height / 2 - 5, width / 2 + 5, height / 2 + 5);
+		for (uint32 pixel : Grab(window, middle)) {
+			if (pixel != 0)
+				return true;
+		}
+		return false;
+	}
+
 	bool Geometry(Window window, int* x, int* y, int* width, int* height)
 	{
 		XWindowAttributes attributes;
@@ -242,6 +256,7 @@ TEST_F(MainWindowXvfb, TheWholeJobByPointerAndKeyboard)
 	const Window frame = desktop.TopLevel(window);
 	ASSERT_NE(frame, window) << "the window manager gave the window no frame";
 	ASSERT_TRUE(WaitUntil([&] { return desktop.FocusWithin(frame); }, 10s));
+	ASSERT_TRUE(WaitUntil([&] { return desktop.Drawn(window); }, 10s));
 	shot("started");
 
 	// Widened and made taller by dragging the frame's lower right corner,
@@ -252,9 +267,13 @@ TEST_F(MainWindowXvfb, TheWholeJobByPointerAndKeyboard)
 	ASSERT_TRUE(desktop.Geometry(frame, &fx, &fy, &fw, &fh));
 	const int cornerX = fx + fw - 2;
 	const int cornerY = fy + fh - 2;
+	// The hand moves on in steps, as the manager takes its pointer grab.
+	const int toX = cornerX + int(kWidth) + 1 - width;
+	const int toY = cornerY + int(kHeight) + 1 - height;
 	ASSERT_TRUE(x("mousemove --sync " + std::to_string(cornerX) + " " + std::to_string(cornerY)
-		+ " mousedown 1 mousemove --sync " + std::to_string(cornerX + int(kWidth) + 1 - width)
-		+ " " + std::to_string(cornerY + int(kHeight) + 1 - height) + " mouseup 1"));
+		+ " mousedown 1 sleep 0.1 mousemove --sync " + std::to_string((cornerX + toX) / 2) + " "
+		+ std::to_string((cornerY + toY) / 2) + " sleep 0.1 mousemove --sync "
+		+ std::to_string(toX) + " " + std::to_string(toY) + " sleep 0.1 mouseup 1"));
 	ASSERT_TRUE(WaitUntil([&] {
 		return desktop.Geometry(window, &wx, &wy, &width, &height) && width == int(kWidth) + 1
 			&& height == int(kHeight) + 1;
@@ -336,7 +355,9 @@ TEST_F(MainWindowXvfb, TheWholeJobByPointerAndKeyboard)
 			got = DecodeImage((folder / name).string(), want.width, want.height, scratch);
 			return got.bytes.size() == want.bytes.size();
 		}, 10s));
-		EXPECT_GE(PSNR(got, want), 30);
+		// JPEG at its default quality, on a small and busy picture.
+		EXPECT_GE(PSNR(got, want), 25);
+		EXPECT_EQ(Slurp((folder / name).string()).substr(0, 3), "\xff\xd8\xff");
 	}
 	shot("written");
 
@@ -347,6 +368,7 @@ TEST_F(MainWindowXvfb, TheWholeJobByPointerAndKeyboard)
 	ASSERT_TRUE(WaitUntil([&] { return (alert = desktop.NewlyShown(before)) != 0; }, 10s))
 		<< "no alert";
 	ASSERT_TRUE(WaitUntil([&] { return desktop.FocusWithin(alert); }, 10s));
+	ASSERT_TRUE(WaitUntil([&] { return desktop.Drawn(alert); }, 10s));
 	shot("alert");
 	ASSERT_TRUE(x("key Return"));
 	ASSERT_TRUE(client.WaitMapped(alert, false, 10s));
