@@ -412,3 +412,36 @@ TEST_F(MainWindowHandling, AFullDiskIsToldAndLeavesNoTruncatedImage)
 }
 
 } // namespace
+
+namespace {
+
+// The window as the README shows it: widened, a movie and a folder dropped,
+// frames picked with "Every x frame", the first of them in the preview.
+// docs/make_screenshot.sh keeps the picture this saves.
+TEST_F(MainWindowHandling, ReadmeScreenshot)
+{
+	Open();
+	Widen(405, 360);
+	fs::path movies = fOut / "Movies";
+	fs::create_directories(movies);
+	const std::string movie = (movies / "holiday.mkv").string();
+	fs::copy_file(Movie("large.mkv"), movie);
+	fs::path folder = fOut / "Frames";
+	fs::create_directories(folder);
+	Load(movie);
+	DropFolder(folder.string());
+	Enter("prefix", "holiday_");
+	Enter("suffix", ".png");
+	Enter("every", "3");
+	ExpectNoAlert();
+	ControlClick({1});
+	ExpectNoAlert();
+	EXPECT_EQ(Selection(), (std::vector<int32>{0, 1, 3, 6, 9}));
+	std::vector<uint32> preview = PreviewPixels();
+	ASSERT_FALSE(preview.empty());
+	EXPECT_NE(std::count(preview.begin(), preview.end(), preview.front()),
+		std::ptrdiff_t(preview.size()));
+	SaveLook(fWindow);
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#!/bin/sh
+# The main window's work beside the ffmpeg tools and cadrelle-split, in one
+# run, as ratios.
+#
+#   bench/app/compare.sh BUILD_DIR [WORK_DIR]
+#
+# BUILD_DIR is an optimised build (cmake -DCMAKE_BUILD_TYPE=Release) with
+# bin/cadrelle-split and bench/app/bench_app built. The movies are made once
+# in WORK_DIR (default BUILD_DIR/bench-app) and kept. Each whole-process
+# timing is the best of RUNS runs (default 3).
+set -eu
+build=$(cd "$1" && pwd)
+work=${2:-$build/bench-app}
+runs=${RUNS:-3}
+split=$build/bin/cadrelle-split
+bench=$build/bench/app/bench_app
+mkdir -p "$work"
+cd "$work"
+
+ff() { ffmpeg -nostdin -v error -y "$@"; }
+# 216,000 small frames: an hour at 60 frames a second, made in a minute.
+[ -f long.mp4 ] || ff -f lavfi -i testsrc2=size=64x36:rate=1000 -frames:v 216000 \
+	-c:v libx264 -preset ultrafast -g 250 -pix_fmt yuv420p long.mp4
+# 300 frames of 1080p with B-frames.
+[ -f hd.mp4 ] || ff -f lavfi -i testsrc2=size=1920x1080:rate=25 -frames:v 300 \
+	-c:v libx264 -preset veryfast -bf 3 -g 250 -pix_fmt yuv420p hd.mp4
+
+best() {
+	best=
+	peak=0
+	i=0
+	while [ $i -lt "$runs" ]; do
+		/usr/bin/time -f "%e %M" -o time.txt "$@" > /dev/null
+		read -r t m < time.txt
+		best=$(awk -v a="${best:-$t}" -v b="$t" 'BEGIN { print (b < a ? b : a) }')
+		[ "$m" -gt "$peak" ] && peak=$m
+		i=$((i + 1))
+	done
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+row() { printf '%-46s %10s %10s %7s %8s\n' "$@"; }
+
+row "measure" "cadrelle" "other" "ratio" "target"
+
+best ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets \
+	-of csv=p=0 long.mp4
+probe=$best
+CADRELLE_BENCH_MOVIE=$work/long.mp4 "$bench" --benchmark_format=csv 2> /dev/null > bench.csv
+load=$(awk -F, '/BM_LoadMovie/ { printf "%.3f", $3 / 1000 }' bench.csv)
+every=$(awk -F, '/BM_EveryFrame/ { printf "%.3f", $3 / 1000 }' bench.csv)
+row "load 216,000 frames / ffprobe -count_packets (s)" "$load" "$probe" "$(ratio "$load" "$probe")" \
+	"<= 1.5"
+row "every x frame 1 on them, until idle (s)" "$every" "" "" "< 2"
+
+rm -rf window split
+mkdir -p window split
+best "$bench" --export "$work/hd.mp4" "$work/window" 300
+ours=$best
+ours_peak=$peak
+best "$split" hd.mp4 --frames 0-299 --format png --out split
+theirs=$best
+row "export 300 frames of 1080p to PNG / split (s)" "$ours" "$theirs" "$(ratio "$ours" "$theirs")" \
+	"<= 1.1"
+best "$bench" --export "$work/hd.mp4" "$work/window" 100
+row "peak memory, export 100 / 300 frames (KiB)" "$peak" "$ours_peak" \
+	"$(ratio "$ours_peak" "$peak")" "~ 1.0"
