@@ -424,13 +424,13 @@ TEST_F(MainWindowHandling, ReadmeScreenshot)
 	Widen(405, 360);
 	fs::path movies = fOut / "Movies";
 	fs::create_directories(movies);
-	const std::string movie = (movies / "holiday.mkv").string();
+	const std::string movie = (movies / "clip.mkv").string();
 	fs::copy_file(Movie("large.mkv"), movie);
 	fs::path folder = fOut / "Frames";
 	fs::create_directories(folder);
 	Load(movie);
 	DropFolder(folder.string());
-	Enter("prefix", "holiday_");
+	Enter("prefix", "clip_");
 	Enter("suffix", ".png");
 	Enter("every", "3");
 	ExpectNoAlert();
