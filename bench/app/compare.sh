@@ -9,6 +9,7 @@
 # in WORK_DIR (default BUILD_DIR/bench-app) and kept. Each whole-process
 # timing is the best of RUNS runs (default 3).
 set -eu
+here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
 work=${2:-$build/bench-app}
 runs=${RUNS:-3}
@@ -25,20 +26,7 @@ ff() { ffmpeg -nostdin -v error -y "$@"; }
 [ -f hd.mp4 ] || ff -f lavfi -i testsrc2=size=1920x1080:rate=25 -frames:v 300 \
 	-c:v libx264 -preset veryfast -bf 3 -g 250 -pix_fmt yuv420p hd.mp4
 
-best() {
-	best=
-	peak=0
-	i=0
-	while [ $i -lt "$runs" ]; do
-		/usr/bin/time -f "%e %M" -o time.txt "$@" > /dev/null
-		read -r t m < time.txt
-		best=$(awk -v a="${best:-$t}" -v b="$t" 'BEGIN { print (b < a ? b : a) }')
-		[ "$m" -gt "$peak" ] && peak=$m
-		i=$((i + 1))
-	done
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-row() { printf '%-46s %10s %10s %7s %8s\n' "$@"; }
+. "$here/../timing.sh"
 
 row "measure" "cadrelle" "other" "ratio" "target"
 

@@ -9,6 +9,7 @@
 # Each timing is the best of RUNS runs (default 3): on a shared machine the
 # best run is the one least disturbed.
 set -eu
+here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
 work=${2:-$build/bench-media}
 runs=${RUNS:-3}
@@ -31,23 +32,7 @@ gop="-c:v libx264 -preset veryfast -bf 3 -g 250 -keyint_min 250 -sc_threshold 0 
 	-f lavfi -i sine=frequency=440:sample_rate=48000 -t 1200 -map 0:v -map 1:a $gop \
 	-c:a aac -b:a 96k -f matroska - > nocues.mkv
 
-# best SECONDS_VAR COMMAND...: runs the command RUNS times (output to
-# /dev/null) and leaves the best wall time in seconds in $best, the largest
-# resident size in KiB in $peak.
-best() {
-	best=
-	peak=0
-	i=0
-	while [ $i -lt "$runs" ]; do
-		/usr/bin/time -f "%e %M" -o time.txt "$@" > /dev/null
-		read -r t m < time.txt
-		best=$(awk -v a="${best:-$t}" -v b="$t" 'BEGIN { print (b < a ? b : a) }')
-		[ "$m" -gt "$peak" ] && peak=$m
-		i=$((i + 1))
-	done
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-row() { printf '%-46s %10s %10s %7s %8s\n' "$@"; }
+. "$here/../timing.sh"
 
 row "measure" "cadrelle" "ffmpeg" "ratio" "target"
 

@@ -32,6 +32,14 @@ protected:
 			+ Quote(sDir + "/large.mkv")));
 	}
 
+	// The window widened with the movie loaded, as most cases start.
+	void OpenWith(const std::string& movie)
+	{
+		Open();
+		Widen();
+		Load(movie);
+	}
+
 	// Presses the button as a user does, without waiting: an alert may come.
 	void Press(const char* name) { HeadlessScreen::Click(ScreenCenter(View(name))); }
 
@@ -252,10 +260,8 @@ TEST_F(MainWindowHandling, PreviewShowsTheFirstSelectedFrameDecodedOnce)
 
 TEST_F(MainWindowHandling, ExportWritesEachSelectedFrameInIndexOrder)
 {
-	Open();
-	Widen();
 	const std::string movie = Movie("ten.mkv");
-	Load(movie);
+	OpenWith(movie);
 	fs::path folder = fOut / "out";
 	fs::create_directories(folder);
 	DropFolder(folder.string());
@@ -305,10 +311,8 @@ TEST_F(MainWindowHandling, ExportWritesEachSelectedFrameInIndexOrder)
 
 TEST_F(MainWindowHandling, ExportLinesFailAlone)
 {
-	Open();
-	Widen();
 	const std::string movie = Movie("ten.mkv");
-	Load(movie);
+	OpenWith(movie);
 
 	// Nothing selected: nothing is written and nothing said.
 	fs::path folder = fOut / "out";
@@ -368,10 +372,8 @@ TEST_F(MainWindowHandling, ExportLinesFailAlone)
 // leaves the file empty rather than an image cut short; the run goes on.
 TEST_F(MainWindowHandling, AFullDiskIsToldAndLeavesNoTruncatedImage)
 {
-	Open();
-	Widen();
 	const std::string movie = Movie("large.mkv");
-	Load(movie);
+	OpenWith(movie);
 
 	// A destination that takes nothing: the line named 2 leads to
 	// /dev/full; the line after it goes on as usual.

@@ -134,27 +134,18 @@ public:
 	// Whether the middle of the window shows anything but black: drawn.
 	bool Drawn(Window window)
 	{
-		int x, y, width, height;
-		if (!Geometry(window, &x, &y, &width, &height) || width < 20 || height < 20)
+		XWindowAttributes attributes;
+		if (!XGetWindowAttributes(fDisplay, window, &attributes) || attributes.width < 20
+			|| attributes.height < 20)
 			return false;
+		const int width = attributes.width;
+		const int height = attributes.height;
 		BRect middle(width / 2 - 5, height / 2 - 5, width / 2 + 5, height / 2 + 5);
 		for (uint32 pixel : Grab(window, middle)) {
 			if (pixel != 0)
 				return true;
 		}
 		return false;
-	}
-
-	bool Geometry(Window window, int* x, int* y, int* width, int* height)
-	{
-		XWindowAttributes attributes;
-		if (!XGetWindowAttributes(fDisplay, window, &attributes))
-			return false;
-		Window child;
-		XTranslateCoordinates(fDisplay, window, fRoot, 0, 0, x, y, &child);
-		*width = attributes.width;
-		*height = attributes.height;
-		return true;
 	}
 
 private:
@@ -262,9 +253,9 @@ TEST_F(MainWindowXvfb, TheWholeJobByPointerAndKeyboard)
 	// Widened and made taller by dragging the frame's lower right corner,
 	// as a user does.
 	int wx, wy, width, height;
-	ASSERT_TRUE(desktop.Geometry(window, &wx, &wy, &width, &height));
+	ASSERT_TRUE(client.Geometry(window, &wx, &wy, &width, &height));
 	int fx, fy, fw, fh;
-	ASSERT_TRUE(desktop.Geometry(frame, &fx, &fy, &fw, &fh));
+	ASSERT_TRUE(client.Geometry(frame, &fx, &fy, &fw, &fh));
 	const int cornerX = fx + fw - 2;
 	const int cornerY = fy + fh - 2;
 	// The hand moves on in steps, as the manager takes its pointer grab.
@@ -275,7 +266,7 @@ TEST_F(MainWindowXvfb, TheWholeJobByPointerAndKeyboard)
 		+ std::to_string((cornerY + toY) / 2) + " sleep 0.1 mousemove --sync "
 		+ std::to_string(toX) + " " + std::to_string(toY) + " sleep 0.1 mouseup 1"));
 	ASSERT_TRUE(WaitUntil([&] {
-		return desktop.Geometry(window, &wx, &wy, &width, &height) && width == int(kWidth) + 1
+		return client.Geometry(window, &wx, &wy, &width, &height) && width == int(kWidth) + 1
 			&& height == int(kHeight) + 1;
 	}, 10s)) << "the window is " << width << " by " << height;
 	shot("widened");
@@ -332,7 +323,7 @@ TEST_F(MainWindowXvfb, TheWholeJobByPointerAndKeyboard)
 		<< "the menu did not open";
 	shot("menu");
 	int px, py, pw, ph;
-	ASSERT_TRUE(desktop.Geometry(menu, &px, &py, &pw, &ph));
+	ASSERT_TRUE(client.Geometry(menu, &px, &py, &pw, &ph));
 	const int row = ph / int(names.size());
 	const int index = int(jpeg - names.begin());
 	ASSERT_TRUE(x("mousemove --sync " + std::to_string(px + pw / 2) + " "
