@@ -399,6 +399,11 @@ TEST_F(MainWindowHandling, AFullDiskIsToldAndLeavesNoTruncatedImage)
 	fs::create_directories(small);
 	if (mount("tmpfs", small.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16k") != 0)
 		GTEST_SKIP() << "no small file system to fill: " << strerror(errno);
+	// Gone with the test, however it ends.
+	struct Unmount {
+		std::string path;
+		~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+	} unmount{small.string()};
 	DropFolder(small.string());
 	ControlClick({2, 1});
 	ExpectNoAlert();
@@ -410,7 +415,6 @@ TEST_F(MainWindowHandling, AFullDiskIsToldAndLeavesNoTruncatedImage)
 	EXPECT_EQ(Written(small), (std::set<std::string>{"1", "5"}));
 	EXPECT_EQ(fs::file_size(small / "1"), 0u);
 	EXPECT_EQ(fs::file_size(small / "5"), 0u);
-	umount2(small.c_str(), MNT_DETACH);
 }
 
 } // namespace
