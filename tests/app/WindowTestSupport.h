@@ -291,10 +291,11 @@ protected:
 		return nullptr;
 	}
 
-	static bool AnyAlert()
+	// Any window on screen besides the main one is an alert here.
+	bool AnyAlert() const
 	{
-		for (int32 i = 0; i < be_app->CountWindows(); i++) {
-			if (dynamic_cast<BAlert*>(be_app->WindowAt(i)) != nullptr)
+		for (int32 token : HeadlessScreen::Windows()) {
+			if (token != fWindow->ServerToken())
 				return true;
 		}
 		return false;
@@ -315,10 +316,11 @@ protected:
 			std::string button = alert->ButtonAt(0)->Label();
 			int32 token = alert->ServerToken();
 			alert->Unlock();
+			const int32 windows = be_app->CountWindows();
 			EXPECT_EQ(shown, text);
 			EXPECT_EQ(button, "OK");
 			HeadlessScreen::TypeKey("\n");
-			WaitGone(token);
+			WaitGone(token, windows);
 		}
 		ExpectNoAlert();
 	}
@@ -385,11 +387,14 @@ private:
 		return nullptr;
 	}
 
-	static void WaitGone(int32 token)
+	// Off the screen, and out of the application's list: only then is the
+	// alert wholly gone, and the list safe to look through again.
+	static void WaitGone(int32 token, int32 windows)
 	{
 		for (int i = 0; i < 2000; i++) {
 			std::vector<int32> shown = HeadlessScreen::Windows();
-			if (std::find(shown.begin(), shown.end(), token) == shown.end())
+			if (std::find(shown.begin(), shown.end(), token) == shown.end()
+				&& be_app->CountWindows() < windows)
 				return;
 			snooze(5000);
 		}
