@@ -81,8 +81,9 @@ protected:
 		EXPECT_GE(own, minimumPSNR) << "frame " << frame;
 		for (int64 other : {frame - 1, frame + 1}) {
 			Frame neighbour = SplitFrame(movie, other, scratch);
-			if (!neighbour.bytes.empty())
+			if (!neighbour.bytes.empty()) {
 				EXPECT_GT(own, PSNR(written, neighbour)) << "frame " << frame << " or " << other;
+			}
 		}
 	}
 };
