@@ -137,6 +137,7 @@ TEST_F(MainWindowHandling, OptionFieldsNameTheLines)
 	WaitIdle();
 	EXPECT_EQ(Lines().front(), "shot_0.tga");
 	Enter("initial_number", "7");
+	WaitIdle();
 	SetFieldText("initial_number", "-5");
 	fWindow->PostMessage(INIT_NUM_CHANGED);
 	WaitIdle();

@@ -61,8 +61,9 @@ namespace {
 		if (!HeadlessScreen::ReadPixels(token, &pixels, &width, &height) || width != 201
 			|| height != 301)
 			fail(13, "the content is not 200 by 300");
-		if (HeadlessScreen::PixelAt(token, 100, 150) != 0xd8d8d8u)
-			fail(14, "the content is not panel grey");
+		// The middle of the content is the (empty) list of output names.
+		if (HeadlessScreen::PixelAt(token, 100, 150) != 0xffffffu)
+			fail(14, "the content does not show the list of names");
 		// To be looked at: build/.../tests/app/cadrelle-shell.png.
 		HeadlessScreen::SaveWindowPNG(token, "cadrelle-shell.png");
 

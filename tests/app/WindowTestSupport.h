@@ -189,6 +189,7 @@ protected:
 	{
 		fWindow = new CadrelleWindow;
 		ShowAndWait(fWindow);
+		fWindows = be_app->CountWindows();
 		return fWindow;
 	}
 
@@ -274,9 +275,13 @@ protected:
 		return lines;
 	}
 
-	// The alert now on screen, once it has the focus; null when none.
-	static BAlert* ShownAlert()
+	// The alert now on screen, once it has the focus and every alert before
+	// it is out of the application's list (an alert goes on its own thread
+	// after its caller has gone on); null when none.
+	BAlert* ShownAlert() const
 	{
+		if (be_app->CountWindows() != fWindows + 1)
+			return nullptr;
 		for (int32 i = 0; i < be_app->CountWindows(); i++) {
 			BAlert* alert = dynamic_cast<BAlert*>(be_app->WindowAt(i));
 			if (alert == nullptr)
@@ -316,11 +321,10 @@ protected:
 			std::string button = alert->ButtonAt(0)->Label();
 			int32 token = alert->ServerToken();
 			alert->Unlock();
-			const int32 windows = be_app->CountWindows();
 			EXPECT_EQ(shown, text);
 			EXPECT_EQ(button, "OK");
 			HeadlessScreen::TypeKey("\n");
-			WaitGone(token, windows);
+			WaitGone(token);
 		}
 		ExpectNoAlert();
 	}
@@ -373,11 +377,13 @@ protected:
 	static std::string sDir;
 	fs::path fOut;
 	CadrelleWindow* fWindow = nullptr;
+	// The application's windows with the main one shown and no alert.
+	int32 fWindows = 0;
 
 private:
 	// FIXME: wait on the display server instead of looking again and again
 	// once it can say that a window waits in an alert.
-	static BAlert* WaitForAlert()
+	BAlert* WaitForAlert() const
 	{
 		for (int i = 0; i < 2000; i++) {
 			if (BAlert* alert = ShownAlert())
@@ -387,14 +393,11 @@ private:
 		return nullptr;
 	}
 
-	// Off the screen, and out of the application's list: only then is the
-	// alert wholly gone, and the list safe to look through again.
-	static void WaitGone(int32 token, int32 windows)
+	static void WaitGone(int32 token)
 	{
 		for (int i = 0; i < 2000; i++) {
 			std::vector<int32> shown = HeadlessScreen::Windows();
-			if (std::find(shown.begin(), shown.end(), token) == shown.end()
-				&& be_app->CountWindows() < windows)
+			if (std::find(shown.begin(), shown.end(), token) == shown.end())
 				return;
 			snooze(5000);
 		}
