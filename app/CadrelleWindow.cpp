@@ -12,6 +12,7 @@
 #include <Entry.h>
 #include <Errors.h>
 #include <Font.h>
+#include <InterfaceDefs.h>
 #include <Message.h>
 #include <Path.h>
 #include <ScrollBar.h>
@@ -77,11 +78,16 @@ void CadrelleWindow::InitContent()
 	BRect rect = Bounds();
 	BView* baseView = new BView(rect, "base_view", B_FOLLOW_ALL, B_WILL_DRAW);
 	AddChild(baseView);
+	// The panel's grey, as a desktop's dialogs have it; the views inside
+	// take the colour of the one they are in.
+	const rgb_color panel = ui_color(B_PANEL_BACKGROUND_COLOR);
+	baseView->SetViewColor(panel);
 
 	rect = baseView->Bounds();
 	rect.InsetBy(kMargin, kMargin);
 	BView* mainView = new BView(rect, "main_view", B_FOLLOW_LEFT | B_FOLLOW_TOP_BOTTOM,
 		B_WILL_DRAW);
+	mainView->SetViewColor(panel);
 	baseView->AddChild(mainView);
 
 	rect = baseView->Bounds();
@@ -89,6 +95,7 @@ void CadrelleWindow::InitContent()
 	rect.InsetBy(kMargin, kMargin);
 	BView* optionView = new BView(rect, "option_view", B_FOLLOW_LEFT | B_FOLLOW_TOP_BOTTOM,
 		B_WILL_DRAW);
+	optionView->SetViewColor(panel);
 	baseView->AddChild(optionView);
 
 	// Work column: each view below the one before it, 1 + kMargin apart.

@@ -10,6 +10,8 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/asan}" && pwd)
 cd "$build/tests/app"
+# A sanitizer build reports the font library's one-off allocations otherwise.
+export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
 ./test_main_window --gtest_filter=MainWindowHandling.ReadmeScreenshot > /dev/null
 cp ReadmeScreenshot.png "$root/docs/cadrelle-window.png"
 echo "$root/docs/cadrelle-window.png"
