@@ -25,11 +25,35 @@ protected:
 	static void SetUpTestSuite()
 	{
 		MainWindowTest::SetUpTestSuite();
-		// Large enough that its frames do not fit in one read-ahead, so a
-		// file cut short under the window cannot be read any more.
 		ASSERT_TRUE(Shell("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=1 "
 						"-frames:v 10 -c:v ffv1 -pix_fmt yuv444p "
 			+ Quote(sDir + "/large.mkv")));
+		// Long enough that its last frames lie far beyond what the decoder
+		// reads ahead, so a file cut short under the window no longer gives
+		// them.
+		ASSERT_TRUE(Shell("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=1 "
+						"-frames:v 60 -c:v ffv1 -pix_fmt yuv444p "
+			+ Quote(sDir + "/sixty.mkv")));
+		// Motion JPEG in AVI whose frame 6 is nothing but zeros: it alone
+		// does not decode.
+		const std::string damaged = sDir + "/damaged.avi";
+		ASSERT_TRUE(Shell("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=1 "
+						"-frames:v 10 -c:v mjpeg -q:v 3 " + Quote(damaged)));
+		std::string bytes = Slurp(damaged);
+		size_t at = 0;
+		for (int frame = 0; frame <= 6; frame++) {
+			at = bytes.find("00dc", at + 1);
+			ASSERT_NE(at, std::string::npos);
+			uint32 size = 0;
+			memcpy(&size, bytes.data() + at + 4, 4);
+			if (size < 1000) {
+				frame--;  // an index entry, not a picture
+				continue;
+			}
+			if (frame == 6)
+				std::fill(bytes.begin() + long(at + 8), bytes.begin() + long(at + 8 + size), '\0');
+		}
+		std::ofstream(damaged, std::ios::binary) << bytes;
 	}
 
 	// The window widened with the movie loaded, as most cases start.
@@ -220,7 +244,7 @@ TEST_F(MainWindowHandling, PreviewShowsTheFirstSelectedFrameDecodedOnce)
 	ASSERT_FALSE(empty.empty());
 	const uint32 background = empty.front();
 
-	std::string movie = CopyOf("large.mkv");
+	std::string movie = CopyOf("sixty.mkv");
 	Load(movie);
 	ControlClick({3});
 	ExpectNoAlert();
@@ -247,7 +271,7 @@ TEST_F(MainWindowHandling, PreviewShowsTheFirstSelectedFrameDecodedOnce)
 	ExpectNoAlert();
 	Enter("every", "1");
 	ExpectNoAlert();
-	EXPECT_EQ(Selection().size(), 10u);
+	EXPECT_EQ(Selection().size(), 60u);
 	Enter("every", "0");
 	ControlClick({0});
 	ExpectNoAlert();
@@ -255,9 +279,26 @@ TEST_F(MainWindowHandling, PreviewShowsTheFirstSelectedFrameDecodedOnce)
 
 	// Any other frame is decoded, fails, and leaves the shown one.
 	Enter("every", "0");
-	ControlClick({6});
+	ControlClick({55});
 	ExpectAlerts({"Invalid Bitmap"});
 	EXPECT_EQ(PreviewPixels(), zero);
+}
+
+TEST_F(MainWindowHandling, AFrameThatDoesNotDecodeIsToldAndLeavesThePreview)
+{
+	OpenWith(Movie("damaged.avi"));
+	ControlClick({2});
+	ExpectNoAlert();
+	std::vector<uint32> two = PreviewPixels();
+	Enter("every", "0");
+	ControlClick({6});
+	ExpectAlerts({"Invalid Bitmap"});
+	EXPECT_EQ(PreviewPixels(), two);
+	// The frames after it still decode.
+	Enter("every", "0");
+	ControlClick({7});
+	ExpectNoAlert();
+	EXPECT_NE(PreviewPixels(), two);
 }
 
 TEST_F(MainWindowHandling, ExportWritesEachSelectedFrameInIndexOrder)
