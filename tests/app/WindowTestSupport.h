@@ -381,27 +381,23 @@ protected:
 	int32 fWindows = 0;
 
 private:
-	// FIXME: wait on the display server instead of looking again and again
-	// once it can say that a window waits in an alert.
+	// The caller's window waits in the alert's Go and counts as idle there,
+	// so the wait ends as soon as the alert is up and active.
 	BAlert* WaitForAlert() const
 	{
-		for (int i = 0; i < 2000; i++) {
-			if (BAlert* alert = ShownAlert())
-				return alert;
-			snooze(5000);
-		}
-		return nullptr;
+		BAlert* alert = nullptr;
+		HeadlessScreen::WaitFor([&] { return (alert = ShownAlert()) != nullptr; }, 10000000);
+		return alert;
 	}
 
 	static void WaitGone(int32 token)
 	{
-		for (int i = 0; i < 2000; i++) {
+		status_t gone = HeadlessScreen::WaitFor([token] {
 			std::vector<int32> shown = HeadlessScreen::Windows();
-			if (std::find(shown.begin(), shown.end(), token) == shown.end())
-				return;
-			snooze(5000);
-		}
-		ADD_FAILURE() << "the alert did not go";
+			return std::find(shown.begin(), shown.end(), token) == shown.end();
+		}, 10000000);
+		if (gone != B_OK)
+			ADD_FAILURE() << "the alert did not go";
 	}
 };
 
