@@ -136,8 +136,12 @@ thread_id BWindow::Run()
 		fStarted = true;
 		InvalidateRect(Bounds());
 	}
-	thread_id thread = BLooper::Run();
+	// Once the loop runs the window may quit and be deleted at any moment
+	// (an alert answered at once): everything of its own is done before.
 	PulseNeeded();
+	thread_id thread = BLooper::Run();
+	if (thread < 0)
+		StopPulse();
 	return thread;
 }
 
