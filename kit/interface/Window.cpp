@@ -177,25 +177,27 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 				fUpdatePosted = false;
 				UpdateIfNeeded();
 				return;
+			case kServerEventMessage:
+				HandleServerEvent(message);
+				return;
 			case B_MOUSE_DOWN:
 			case B_MOUSE_UP:
 			case B_MOUSE_MOVED:
 			case B_MOUSE_WHEEL_CHANGED:
-				if (message->HasName("screen_where")) {
+				if (message == fInput) {
 					HandleMouse(message);
 					return;
 				}
 				break;
 			case B_KEY_DOWN:
 			case B_KEY_UP:
-			case B_UNMAPPED_KEY_DOWN:
-				if (message->HasName("bytes") || message->HasName("key")) {
+				if (message == fInput) {
 					HandleKey(message);
 					return;
 				}
 				break;
 			case B_SIMPLE_DATA:
-				if (message->WasDropped()) {
+				if (message == fInput) {
 					HandleDrop(message);
 					return;
 				}
@@ -252,6 +254,108 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 void BWindow::MessageReceived(BMessage* message)
 {
 	BLooper::MessageReceived(message);
+}
+
+// The server's events become the public messages here, on the window's own
+// thread, in its own coordinates. The message that carried the event is
+// rewritten into the public one, so that it is what CurrentMessage gives
+// while views handle it, and it goes through DispatchMessage as any other.
+void BWindow::HandleServerEvent(BMessage* message)
+{
+	ServerEvent event;
+	if (!fClient->Take(&event))
+		return;
+	message->MakeEmpty();
+	message->AddInt64("when", event.when);
+	bool input = false;
+	switch (event.type) {
+		case kServerPointerMoved:
+		case kServerButtonDown:
+		case kServerButtonUp:
+		case kServerWheel:
+			message->what = event.type == kServerPointerMoved ? B_MOUSE_MOVED
+				: event.type == kServerButtonDown ? B_MOUSE_DOWN
+				: event.type == kServerButtonUp ? B_MOUSE_UP : B_MOUSE_WHEEL_CHANGED;
+			message->AddPoint("screen_where", event.where);
+			message->AddPoint("where", ConvertFromScreen(event.where));
+			message->AddInt32("buttons", int32(event.buttons));
+			message->AddInt32("modifiers", int32(event.modifiers));
+			if (event.type == kServerButtonDown)
+				message->AddInt32("clicks", event.clicks);
+			if (event.type == kServerPointerMoved && event.outside)
+				message->AddBool("be:outside", true);
+			if (event.type == kServerWheel) {
+				message->AddFloat("be:wheel_delta_x", event.wheelX);
+				message->AddFloat("be:wheel_delta_y", event.wheelY);
+			}
+			fInputScreenWhere = event.where;
+			fInputOutside = event.outside;
+			input = true;
+			break;
+		case kServerKeyDown:
+		case kServerKeyUp:
+			message->what = event.type == kServerKeyDown ? B_KEY_DOWN : B_KEY_UP;
+			message->AddString("bytes", event.bytes.c_str());
+			message->AddInt32("key", event.key);
+			message->AddInt32("modifiers", int32(event.modifiers));
+			message->AddInt32("be:key_repeat", event.repeat);
+			if (!event.bytes.empty())
+				message->AddInt32("raw_char", int32(uint8(event.bytes[0])));
+			input = true;
+			break;
+		case kServerModifiersChanged:
+			message->what = B_MODIFIERS_CHANGED;
+			message->AddInt32("modifiers", int32(event.modifiers));
+			break;
+		case kServerDrop:
+		{
+			message->what = B_SIMPLE_DATA;
+			int32 count = 0;
+			for (const std::string& path : event.paths) {
+				entry_ref ref;
+				// A path that no longer leads anywhere cannot be named by a
+				// ref; it is left out rather than passed on half-made.
+				if (get_ref_for_path(path.c_str(), &ref) == B_OK) {
+					message->AddRef("refs", &ref);
+					count++;
+				}
+			}
+			if (count == 0)
+				return;
+			message->SetDropped(event.where);
+			input = true;
+			break;
+		}
+		case kServerCloseRequested:
+			message->what = B_QUIT_REQUESTED;
+			break;
+		case kServerActivated:
+			message->what = B_WINDOW_ACTIVATED;
+			message->AddBool("active", event.active);
+			break;
+		case kServerMenuDismissed:
+			message->what = kMenuWindowDismissed;
+			break;
+		case kServerFrameChanged:
+			if (event.moved) {
+				message->what = B_WINDOW_MOVED;
+				message->AddPoint("where", event.frame.LeftTop());
+				DispatchMessage(message, this);
+			}
+			if (!event.resized)
+				return;
+			message->MakeEmpty();
+			message->AddInt64("when", event.when);
+			message->what = B_WINDOW_RESIZED;
+			message->AddFloat("width", event.frame.Width());
+			message->AddFloat("height", event.frame.Height());
+			break;
+	}
+	BMessage* outer = fInput;
+	if (input)
+		fInput = message;
+	DispatchMessage(message, this);
+	fInput = outer;
 }
 
 // Hooks.
@@ -550,14 +654,11 @@ void BWindow::HandleTab(bool backward)
 
 void BWindow::HandleMouse(BMessage* message)
 {
-	BPoint screen;
-	message->FindPoint("screen_where", &screen);
 	int32 buttons = 0;
 	message->FindInt32("buttons", &buttons);
 	fButtons = uint32(buttons);
-	BPoint where = ConvertFromScreen(screen);
-	bool outside = false;
-	message->FindBool("be:outside", &outside);
+	BPoint where = ConvertFromScreen(fInputScreenWhere);
+	bool outside = fInputOutside;
 	BView* under = outside || !Bounds().Contains(where) ? nullptr : fTopView->ViewAt(where);
 
 	switch (message->what) {

@@ -115,11 +115,10 @@ public:
 
 private:
 	friend class BView;
-	friend class WindowClient;
 
 	void Init(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
 		uint32 workspace);
-	void HandleServerMessage(BMessage* message);
+	void HandleServerEvent(BMessage* message);
 	void HandleMouse(BMessage* message);
 	void HandleKey(BMessage* message);
 	void HandleDrop(BMessage* message);
@@ -158,6 +157,11 @@ private:
 	BView* fMouseCapture = nullptr;    // SetMouseEventMask(B_POINTER_EVENTS)
 	BView* fMouseDownView = nullptr;
 	uint32 fButtons = 0;
+	// The public message made from the server's input while it is being
+	// dispatched, and where its pointer was on the screen.
+	BMessage* fInput = nullptr;
+	BPoint fInputScreenWhere;
+	bool fInputOutside = false;
 
 	// The window's picture, B_RGB32, one value per pixel.
 	std::vector<uint32> fBuffer;

@@ -783,7 +783,10 @@ void DisplayServer::Route(const ServerEvent& event)
 	{
 		std::lock_guard<std::mutex> guard(fLock);
 		Changed();
-		fModifiers = event.modifiers;
+		// The keyboard's state, as the input last told it.
+		if (event.type != kServerActivated && event.type != kServerFrameChanged
+			&& event.type != kServerCloseRequested && event.type != kServerMenuDismissed)
+			fModifiers = event.modifiers;
 		auto usable = [this](int32 token) {
 			const Record* r = token ? Find(token) : nullptr;
 			return r && r->window.visible;

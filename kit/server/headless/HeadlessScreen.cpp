@@ -98,20 +98,24 @@ void HeadlessScreen::Wheel(float deltaX, float deltaY)
 
 void HeadlessScreen::KeyDown(const char* bytes, uint32 modifiers, int32 key)
 {
+	std::lock_guard<std::mutex> guard(sInputLock);
 	ServerEvent event;
 	event.type = kServerKeyDown;
 	event.bytes = bytes ? bytes : "";
-	event.modifiers = modifiers;
+	// The keyboard's state: what is held down, and what this key adds.
+	event.modifiers = sModifiers | modifiers;
 	event.key = key;
 	post(event);
 }
 
 void HeadlessScreen::KeyUp(const char* bytes, uint32 modifiers, int32 key)
 {
+	std::lock_guard<std::mutex> guard(sInputLock);
 	ServerEvent event;
 	event.type = kServerKeyUp;
 	event.bytes = bytes ? bytes : "";
-	event.modifiers = modifiers;
+	// The keyboard's state: what is held down, and what this key adds.
+	event.modifiers = sModifiers | modifiers;
 	event.key = key;
 	post(event);
 }

@@ -28,7 +28,8 @@ public:
 	// Moves there, presses and releases.
 	static void Click(BPoint where, uint32 buttons = 1, int32 clicks = 1);
 	static void Wheel(float deltaX, float deltaY);
-	// A key that makes the given UTF-8 bytes (B_ENTER, B_TAB, "a" ...).
+	// A key that makes the given UTF-8 bytes (B_ENTER, B_TAB, "a" ...),
+	// pressed with the given modifiers besides those SetModifiers holds.
 	static void KeyDown(const char* bytes, uint32 modifiers = 0, int32 key = 0);
 	static void KeyUp(const char* bytes, uint32 modifiers = 0, int32 key = 0);
 	static void TypeKey(const char* bytes, uint32 modifiers = 0);

@@ -69,9 +69,8 @@ SDL_Window* sdl_window_of(Uint32 windowId)
 	return SDL_GetWindowFromID(windowId);
 }
 
-uint32 modifiers_now()
+uint32 modifiers_of(Uint16 mod)
 {
-	SDL_Keymod mod = SDL_GetModState();
 	uint32 result = 0;
 	if (mod & KMOD_SHIFT)
 		result |= 0x1;      // B_SHIFT_KEY
@@ -86,6 +85,31 @@ uint32 modifiers_now()
 	if (mod & KMOD_NUM)
 		result |= 0x20;     // B_NUM_LOCK
 	return result;
+}
+
+uint32 modifiers_now()
+{
+	return modifiers_of(Uint16(SDL_GetModState()));
+}
+
+bool is_modifier_key(SDL_Keycode key)
+{
+	switch (key) {
+		case SDLK_LSHIFT:
+		case SDLK_RSHIFT:
+		case SDLK_LCTRL:
+		case SDLK_RCTRL:
+		case SDLK_LALT:
+		case SDLK_RALT:
+		case SDLK_LGUI:
+		case SDLK_RGUI:
+		case SDLK_CAPSLOCK:
+		case SDLK_NUMLOCKCLEAR:
+		case SDLK_MODE:
+			return true;
+		default:
+			return false;
+	}
 }
 
 uint32 button_bit(Uint8 button)
@@ -601,6 +625,14 @@ void handle_event(const SDL_Event& e)
 			bool shortcut = (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0;
 			if (bytes.empty() && shortcut && e.key.keysym.sym > 0 && e.key.keysym.sym < 0x7f)
 				bytes = std::string(1, char(e.key.keysym.sym));
+			// The keyboard's state as this key left it.
+			event.modifiers = modifiers_of(e.key.keysym.mod);
+			if (is_modifier_key(e.key.keysym.sym)) {
+				event.type = kServerModifiersChanged;
+				event.window = token_of(e.key.windowID);
+				sServer->HandleBackendEvent(event);
+				break;
+			}
 			// Keys that make text come as text input, composed as the
 			// keyboard layout says.
 			if (bytes.empty())

@@ -10,6 +10,7 @@
 #include <AppDefs.h>
 #include <DisplayServer.h>
 #include <Entry.h>
+#include <InterfaceDefs.h>
 #include <Message.h>
 #include <Screen.h>
 
@@ -544,4 +545,76 @@ TEST_F(WindowTest, ApplicationHearsWhenTheProgramGainsAndLosesTheFocus)
 		WaitIdle();
 		EXPECT_EQ(TakeAppActivations(), c.heard);
 	}
+}
+
+// The window moves itself, from another thread, while the user moves the
+// pointer over it: the server hands on screen points and the window makes
+// them its own on its thread, so the views get points in the frame the
+// window had when it handled them (and ThreadSanitizer sees no race).
+TEST_F(WindowTest, WindowMovesItselfWhileThePointerMoves)
+{
+	std::vector<std::string> log;
+	BWindow* window = make_window(BRect(100, 100, 299, 199), "Moving");
+	auto* view = new RecordingView(window->Bounds(), "view", B_FOLLOW_ALL, &log);
+	window->AddChild(view);
+	ShowAndWait(window);
+
+	constexpr int kRounds = 2000;
+	std::thread mover([&] {
+		for (int i = 0; i < kRounds; i++) {
+			if (window->Lock()) {
+				window->MoveTo(100 + i % 20, 100 + i % 7);
+				window->Unlock();
+			}
+		}
+	});
+	for (int i = 0; i < kRounds; i++)
+		HeadlessScreen::MovePointer(BPoint(150 + i % 30, 140 + i % 11));
+	mover.join();
+	HeadlessScreen::MovePointer(BPoint(160, 150));
+	WaitIdle();
+	Locked(window, [&] {
+		EXPECT_EQ(window->Frame().LeftTop(), BPoint(119, 100 + (kRounds - 1) % 7));
+		EXPECT_EQ(view->lastWhere, BPoint(160, 150) - window->Frame().LeftTop());
+	});
+}
+
+// Every event carries the keyboard's state: a key typed while Shift is held
+// says so, and so does a pointer move after it, or a window the user
+// brings forward.
+TEST_F(WindowTest, EventsCarryTheModifiersTheKeyboardHolds)
+{
+	class ModifierView : public BView {
+	public:
+		ModifierView(BRect frame) : BView(frame, "mods", B_FOLLOW_ALL, B_WILL_DRAW) {}
+		void AttachedToWindow() override { MakeFocus(true); }
+		void KeyDown(const char*, int32) override { key = Current(); }
+		void MouseMoved(BPoint, uint32, const BMessage*) override { moved = Current(); }
+		int32 Current()
+		{
+			int32 mods = -1;
+			Window()->CurrentMessage()->FindInt32("modifiers", &mods);
+			return mods;
+		}
+		int32 key = -1;
+		int32 moved = -1;
+	};
+	BWindow* window = make_window(BRect(100, 100, 299, 199), "Keys");
+	auto* view = new ModifierView(window->Bounds());
+	window->AddChild(view);
+	ShowAndWait(window);
+
+	HeadlessScreen::SetModifiers(B_SHIFT_KEY);
+	HeadlessScreen::TypeKey("a");
+	HeadlessScreen::MovePointer(BPoint(150, 150));
+	HeadlessScreen::UserActivate(window->ServerToken());
+	WaitIdle();
+	Locked(window, [&] {
+		EXPECT_EQ(view->key, int32(B_SHIFT_KEY));
+		EXPECT_EQ(view->moved, int32(B_SHIFT_KEY));
+	});
+	EXPECT_EQ(modifiers(), uint32(B_SHIFT_KEY));
+	HeadlessScreen::SetModifiers(0);
+	WaitIdle();
+	EXPECT_EQ(modifiers(), 0u);
 }

@@ -24,10 +24,16 @@
 // program's activation:
 //
 //	app active 1
+//
+// With --moving the probe window moves itself from another thread, a few
+// hundred times, while the pointer may move over it, and then prints
+//
+//	moved
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include <AppDefs.h>
 #include <Application.h>
@@ -164,8 +170,10 @@ private:
 
 class ProbeApplication : public BApplication {
 public:
-	explicit ProbeApplication(bool activation)
-		: BApplication("application/x-vnd.cadrelle-drop-probe"), fActivation(activation)
+	explicit ProbeApplication(const char* option)
+		: BApplication("application/x-vnd.cadrelle-drop-probe"),
+		  fActivation(option && strcmp(option, "--activation") == 0),
+		  fMoving(option && strcmp(option, "--moving") == 0)
 	{
 	}
 
@@ -191,7 +199,23 @@ public:
 		BWindow* tip = new TipWindow;
 		tip->Run();
 		Reporter::sTip = BMessenger(nullptr, tip);
-		(new ProbeWindow)->Show();
+		BWindow* probe = new ProbeWindow;
+		probe->Show();
+		if (fMoving) {
+			// Through a messenger: the window may be gone at any time.
+			std::thread([target = BMessenger(probe)] {
+				for (int i = 0; i < 400; i++) {
+					BLooper* looper = nullptr;
+					if (!target.LockTarget())
+						return;
+					target.Target(&looper);
+					static_cast<BWindow*>(looper)->MoveTo(200 + i % 13, 150 + i % 5);
+					looper->Unlock();
+				}
+				printf("moved\n");
+				fflush(stdout);
+			}).detach();
+		}
 		if (fActivation) {
 			(new BWindow(BRect(600, 150, 799, 299), "Second probe", B_TITLED_WINDOW_LOOK,
 				B_NORMAL_WINDOW_FEEL, 0))->Show();
@@ -200,13 +224,14 @@ public:
 
 private:
 	bool fActivation;
+	bool fMoving;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-	ProbeApplication app(argc > 1 && strcmp(argv[1], "--activation") == 0);
+	ProbeApplication app(argc > 1 ? argv[1] : nullptr);
 	app.Run();
 	return 0;
 }

@@ -296,3 +296,26 @@ TEST_F(SdlBackendTest, ProgramHearsWhenAnotherClientTakesTheFocusAndGivesItBack)
 	EXPECT_EQ(activations, (std::vector<std::string>{"app active 1", "app active 0",
 		"app active 1", "app active 0"}));
 }
+
+// The probe's window moves itself from another thread while the pointer
+// moves over it; the program neither fails nor (under ThreadSanitizer)
+// races, and ends as usual.
+TEST_F(SdlBackendTest, WindowMovesItselfWhileThePointerMovesOverIt)
+{
+	xvfb::Process probe;
+	ASSERT_NO_FATAL_FAILURE(StartProbe(&probe, "--moving"));
+	Window window = fClient->WaitForWindow("Drop probe", 20s);
+	ASSERT_NE(window, 0u);
+	std::string line;
+	bool moved = false;
+	for (int i = 0; i < 2000 && !moved; i++) {
+		fClient->WarpPointer(240 + i % 40, 190 + i % 30);
+		moved = probe.ReadLine(&line, 0ms) && line == "moved";
+	}
+	if (!moved) {
+		ASSERT_TRUE(probe.ReadLine(&line, 20s));
+	}
+	EXPECT_EQ(line, "moved");
+	fClient->Close(window);
+	EXPECT_EQ(probe.Wait(20s), 0);
+}
