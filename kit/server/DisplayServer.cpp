@@ -198,12 +198,11 @@ void DisplayServer::ThreadLoop()
 	}
 
 	// Native windows go with the backend; the registry stays.
+	std::vector<std::shared_ptr<NativeSide>> natives;
 	{
 		std::lock_guard<std::mutex> guard(fLock);
 		for (auto it = fWindows.begin(); it != fWindows.end();) {
-			if (fOps->destroy_window && it->second.window.native)
-				fOps->destroy_window(&it->second.window);
-			it->second.window.native = nullptr;
+			natives.push_back(it->second.native);
 			if (it->second.dead)
 				it = fWindows.erase(it);
 			else
@@ -211,6 +210,12 @@ void DisplayServer::ThreadLoop()
 		}
 		fQueue.clear();
 		fRunning = false;
+	}
+	for (const auto& native : natives) {
+		std::lock_guard<std::mutex> guard(native->lock);
+		if (fOps->destroy_window && native->window.native)
+			fOps->destroy_window(&native->window);
+		native->window.native = nullptr;
 	}
 	fOps->close();
 	fChanged.notify_all();
@@ -315,7 +320,7 @@ void DisplayServer::ReportProgramActivation()
 	bool active;
 	{
 		std::lock_guard<std::mutex> guard(fLock);
-		active = fActive != 0;
+		active = fStack.Active() != 0;
 		if (active == fReportedActive)
 			return;
 		fReportedActive = active;
@@ -342,10 +347,29 @@ const DisplayServer::Record* DisplayServer::Find(int32 token) const
 void DisplayServer::QueueNative(int32 token, std::function<void(ServerWindow*)> op)
 {
 	Enqueue([this, token, op = std::move(op)] {
-		std::lock_guard<std::mutex> guard(fLock);
-		auto it = fWindows.find(token);
-		if (it != fWindows.end() && !it->second.dead)
-			op(&it->second.window);
+		std::shared_ptr<NativeSide> native;
+		ServerWindow state;
+		{
+			std::lock_guard<std::mutex> guard(fLock);
+			const Record* record = Find(token);
+			if (!record)
+				return;
+			native = record->native;
+			state = record->window;
+		}
+		// The backend works with the window's own lock only: a blit or a
+		// present keeps no other window, and no IsActive, waiting.
+		std::lock_guard<std::mutex> guard(native->lock);
+		ServerWindow& window = native->window;
+		window.token = state.token;
+		window.client = state.client;
+		window.title = std::move(state.title);
+		window.frame = state.frame;
+		window.look = state.look;
+		window.feel = state.feel;
+		window.flags = state.flags;
+		window.visible = state.visible;
+		op(&window);
 	});
 }
 
@@ -373,6 +397,34 @@ void DisplayServer::Deliver(int32 token, ServerEvent event)
 		slot->client->HandleServerEvent(event);
 }
 
+void DisplayServer::FocusChanged(int32 before)
+{
+	int32 now = fStack.Active();
+	if (now == before)
+		return;
+	Changed();
+	// A menu belongs to the window that was active when it opened.
+	DismissMenus();
+	ServerEvent event;
+	event.type = kServerActivated;
+	if (before && Find(before)) {
+		event.active = false;
+		QueueDelivery(before, event);
+	}
+	if (now) {
+		event.active = true;
+		QueueDelivery(now, event);
+	}
+}
+
+void DisplayServer::Hidden(int32 token)
+{
+	if (fCapture == token)
+		fCapture = 0;
+	if (fPointerWindow == token)
+		fPointerWindow = 0;
+}
+
 int32 DisplayServer::CreateWindow(ServerWindowClient* client, BRect frame, const char* title,
 	window_look look, window_feel feel, uint32 flags)
 {
@@ -381,6 +433,7 @@ int32 DisplayServer::CreateWindow(ServerWindowClient* client, BRect frame, const
 	Record& record = fWindows[token];
 	record.slot = std::make_shared<ClientSlot>();
 	record.slot->client = client;
+	record.native = std::make_shared<NativeSide>();
 	ServerWindow& window = record.window;
 	window.token = token;
 	window.client = client;
@@ -389,9 +442,8 @@ int32 DisplayServer::CreateWindow(ServerWindowClient* client, BRect frame, const
 	window.look = look;
 	window.feel = feel;
 	window.flags = flags;
+	fStack.Add(token, look, feel, flags);
 	Changed();
-	fStack.insert(fStack.begin(), token);
-	Restack(token, false);
 	if (fOps && fOps->create_window)
 		QueueNative(token, [this](ServerWindow* w) { fOps->create_window(w); });
 	return token;
@@ -408,35 +460,24 @@ void DisplayServer::DestroyWindow(int32 token)
 		it->second.dead = true;
 		Changed();
 		slot = it->second.slot;
-		std::erase(fStack, token);
-		if (fActive == token) {
-			fActive = 0;
-			int32 next = 0;
-			for (auto i = fStack.rbegin(); i != fStack.rend(); ++i) {
-				const Record* r = Find(*i);
-				if (r && r->window.visible && !r->window.NeverFocused()) {
-					next = *i;
-					break;
-				}
-			}
-			SetActiveLocked(fPreviousActive && Find(fPreviousActive)
-				&& Find(fPreviousActive)->window.visible ? fPreviousActive : next);
-		}
-		if (fPreviousActive == token)
-			fPreviousActive = 0;
-		if (fCapture == token)
-			fCapture = 0;
-		if (fPointerWindow == token)
-			fPointerWindow = 0;
+		int32 before = fStack.Active();
+		fStack.Remove(token);
+		FocusChanged(before);
+		Hidden(token);
 		if (fRunning) {
 			Enqueue([this, token] {
-				std::lock_guard<std::mutex> guard(fLock);
-				auto found = fWindows.find(token);
-				if (found == fWindows.end())
-					return;
-				if (fOps->destroy_window && found->second.window.native)
-					fOps->destroy_window(&found->second.window);
-				fWindows.erase(found);
+				std::shared_ptr<NativeSide> native;
+				{
+					std::lock_guard<std::mutex> guard(fLock);
+					auto found = fWindows.find(token);
+					if (found == fWindows.end())
+						return;
+					native = found->second.native;
+					fWindows.erase(found);
+				}
+				std::lock_guard<std::mutex> guard(native->lock);
+				if (fOps->destroy_window && native->window.native)
+					fOps->destroy_window(&native->window);
 			});
 		} else {
 			fWindows.erase(it);
@@ -482,7 +523,10 @@ void DisplayServer::SetLookFeelFlags(int32 token, window_look look, window_feel 
 	record->window.look = look;
 	record->window.feel = feel;
 	record->window.flags = flags;
-	Restack(token, false);
+	int32 before = fStack.Active();
+	fStack.SetLookFeelFlags(token, look, feel, flags);
+	FocusChanged(before);
+	Changed();
 }
 
 void DisplayServer::SetVisible(int32 token, bool visible)
@@ -491,32 +535,14 @@ void DisplayServer::SetVisible(int32 token, bool visible)
 	Record* record = Find(token);
 	if (!record || record->window.visible == visible)
 		return;
-	ServerWindow& window = record->window;
-	window.visible = visible;
+	record->window.visible = visible;
 	Changed();
-	bool activate = false;
-	if (visible) {
-		Restack(token, (window.flags & B_AVOID_FRONT) == 0);
-		activate = !window.NeverFocused() && !BlockedByModal(token);
-		if (activate)
-			SetActiveLocked(token);
-	} else {
-		if (fActive == token) {
-			int32 next = 0;
-			if (fPreviousActive && Find(fPreviousActive) && Find(fPreviousActive)->window.visible)
-				next = fPreviousActive;
-			for (auto i = fStack.rbegin(); !next && i != fStack.rend(); ++i) {
-				const Record* r = Find(*i);
-				if (*i != token && r && r->window.visible && !r->window.NeverFocused())
-					next = *i;
-			}
-			SetActiveLocked(next);
-		}
-		if (fCapture == token)
-			fCapture = 0;
-		if (fPointerWindow == token)
-			fPointerWindow = 0;
-	}
+	int32 before = fStack.Active();
+	fStack.SetVisible(token, visible);
+	bool activate = visible && fStack.Active() == token;
+	FocusChanged(before);
+	if (!visible)
+		Hidden(token);
 	if (fOps && fOps->set_visible)
 		QueueNative(token, [this, activate](ServerWindow* w) { fOps->set_visible(w, activate); });
 }
@@ -524,34 +550,35 @@ void DisplayServer::SetVisible(int32 token, bool visible)
 void DisplayServer::Activate(int32 token, bool active)
 {
 	std::lock_guard<std::mutex> guard(fLock);
-	Record* record = Find(token);
-	if (!record)
+	if (!Find(token))
 		return;
+	int32 before = fStack.Active();
 	if (active) {
-		if (!record->window.visible)
+		if (!fStack.IsVisible(token))
 			return;
-		bool focus = !record->window.NeverFocused() && !BlockedByModal(token);
-		if ((record->window.flags & B_AVOID_FRONT) == 0)
-			Restack(token, true);
-		if (focus)
-			SetActiveLocked(token);
-		if (fOps && fOps->raise)
-			QueueNative(token, [this, focus](ServerWindow* w) { fOps->raise(w, focus); });
-	} else if (fActive == token) {
-		int32 next = fPreviousActive;
-		const Record* r = next ? Find(next) : nullptr;
-		if (!r || !r->window.visible)
-			next = 0;
-		SetActiveLocked(next);
-		if (next && fOps && fOps->raise)
-			QueueNative(next, [this](ServerWindow* w) { fOps->raise(w, true); });
+		fStack.Activate(token);
+		int32 now = fStack.Active();
+		if (fOps && fOps->raise) {
+			if (now != token && now != before)   // a modal window came forward instead
+				QueueNative(now, [this](ServerWindow* w) { fOps->raise(w, true); });
+			else
+				QueueNative(token, [this, focus = now == token](ServerWindow* w) {
+					fOps->raise(w, focus);
+				});
+		}
+	} else {
+		fStack.Deactivate(token);
+		int32 now = fStack.Active();
+		if (now && now != before && fOps && fOps->raise)
+			QueueNative(now, [this](ServerWindow* w) { fOps->raise(w, true); });
 	}
+	FocusChanged(before);
 }
 
 bool DisplayServer::IsActive(int32 token) const
 {
 	std::lock_guard<std::mutex> guard(fLock);
-	return token != 0 && fActive == token;
+	return token != 0 && fStack.Active() == token;
 }
 
 bool DisplayServer::IsVisible(int32 token) const
@@ -564,12 +591,7 @@ bool DisplayServer::IsVisible(int32 token) const
 bool DisplayServer::IsFront(int32 token) const
 {
 	std::lock_guard<std::mutex> guard(fLock);
-	for (auto i = fStack.rbegin(); i != fStack.rend(); ++i) {
-		const Record* r = Find(*i);
-		if (r && r->window.visible)
-			return *i == token;
-	}
-	return false;
+	return token != 0 && fStack.Front() == token;
 }
 
 BRect DisplayServer::Frame(int32 token) const
@@ -582,47 +604,59 @@ BRect DisplayServer::Frame(int32 token) const
 void DisplayServer::Present(int32 token, const void* bits, int32 bytesPerRow, int32 width,
 	int32 height, BRect dirty)
 {
+	if (!bits || width <= 0 || height <= 0)
+		return;
+	std::shared_ptr<NativeSide> native;
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		Record* record = Find(token);
+		if (!record)
+			return;
+		native = record->native;
+	}
+	BRect rect;
+	{
+		// The copy takes the window's own lock, not the registry's.
+		std::lock_guard<std::mutex> guard(native->lock);
+		ServerWindow& window = native->window;
+		if (window.width != width || window.height != height) {
+			// A new size: everything is new.
+			std::vector<uint32> pixels;
+			pixels.resize(size_t(width) * size_t(height), 0xffd8d8d8);
+			window.pixels.swap(pixels);
+			window.width = width;
+			window.height = height;
+			dirty = BRect(0, 0, width - 1, height - 1);
+		}
+		int32 left = std::max(0, int32(dirty.left));
+		int32 top = std::max(0, int32(dirty.top));
+		int32 right = std::min(width - 1, int32(dirty.right));
+		int32 bottom = std::min(height - 1, int32(dirty.bottom));
+		if (left > right || top > bottom)
+			return;
+		const uint8* source = static_cast<const uint8*>(bits);
+		for (int32 y = top; y <= bottom; y++) {
+			memcpy(&window.pixels[size_t(y) * size_t(width) + size_t(left)],
+				source + size_t(y) * size_t(bytesPerRow) + size_t(left) * 4,
+				size_t(right - left + 1) * 4);
+		}
+		rect = BRect(left, top, right, bottom);
+	}
 	std::lock_guard<std::mutex> guard(fLock);
-	Record* record = Find(token);
-	if (!record || !bits || width <= 0 || height <= 0)
-		return;
-	ServerWindow& window = record->window;
-	if (window.width != width || window.height != height) {
-		// A new size: everything is new.
-		std::vector<uint32> pixels;
-		pixels.resize(size_t(width) * size_t(height), 0xffd8d8d8);
-		window.pixels.swap(pixels);
-		window.width = width;
-		window.height = height;
-		dirty = BRect(0, 0, width - 1, height - 1);
-	}
-	int32 left = std::max(0, int32(dirty.left));
-	int32 top = std::max(0, int32(dirty.top));
-	int32 right = std::min(width - 1, int32(dirty.right));
-	int32 bottom = std::min(height - 1, int32(dirty.bottom));
-	if (left > right || top > bottom)
-		return;
-	const uint8* source = static_cast<const uint8*>(bits);
-	for (int32 y = top; y <= bottom; y++) {
-		memcpy(&window.pixels[size_t(y) * size_t(width) + size_t(left)],
-			source + size_t(y) * size_t(bytesPerRow) + size_t(left) * 4,
-			size_t(right - left + 1) * 4);
-	}
 	Changed();
-	if (fOps && fOps->present) {
-		BRect rect(left, top, right, bottom);
+	if (fOps && fOps->present)
 		QueueNative(token, [this, rect](ServerWindow* w) { fOps->present(w, rect); });
-	}
 }
 
 void DisplayServer::Repaint(int32 token)
 {
 	std::lock_guard<std::mutex> guard(fLock);
-	Record* record = Find(token);
-	if (!record || !fOps || !fOps->present || record->window.pixels.empty())
+	if (!Find(token) || !fOps || !fOps->present)
 		return;
-	BRect rect(0, 0, record->window.width - 1, record->window.height - 1);
-	QueueNative(token, [this, rect](ServerWindow* w) { fOps->present(w, rect); });
+	QueueNative(token, [this](ServerWindow* w) {
+		if (!w->pixels.empty())
+			fOps->present(w, BRect(0, 0, w->width - 1, w->height - 1));
+	});
 }
 
 BRect DisplayServer::ScreenFrame() const
@@ -649,105 +683,41 @@ uint32 DisplayServer::Modifiers() const
 int32 DisplayServer::ActiveWindow() const
 {
 	std::lock_guard<std::mutex> guard(fLock);
-	return fActive;
+	return fStack.Active();
 }
 
 std::vector<int32> DisplayServer::WindowsFrontToBack() const
 {
 	std::lock_guard<std::mutex> guard(fLock);
-	return std::vector<int32>(fStack.rbegin(), fStack.rend());
+	return fStack.FrontToBack();
 }
 
 bool DisplayServer::GetWindow(int32 token, ServerWindow* copy) const
 {
-	std::lock_guard<std::mutex> guard(fLock);
-	const Record* record = Find(token);
-	if (!record)
-		return false;
-	*copy = record->window;
-	return true;
-}
-
-void DisplayServer::Restack(int32 token, bool toFront)
-{
-	const Record* record = Find(token);
-	if (!record)
-		return;
-	int32 layer = record->window.Layer();
-	std::erase(fStack, token);
-	auto layerOf = [this](int32 t) {
-		const Record* r = Find(t);
-		return r ? r->window.Layer() : 0;
-	};
-	size_t at;
-	if (toFront) {
-		// Above every window of its layer and below the higher layers.
-		at = fStack.size();
-		while (at > 0 && layerOf(fStack[at - 1]) > layer)
-			at--;
-	} else {
-		at = 0;
-		while (at < fStack.size() && layerOf(fStack[at]) < layer)
-			at++;
+	std::shared_ptr<NativeSide> native;
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		const Record* record = Find(token);
+		if (!record)
+			return false;
+		*copy = record->window;
+		native = record->native;
 	}
-	fStack.insert(fStack.begin() + ptrdiff_t(at), token);
+	std::lock_guard<std::mutex> guard(native->lock);
+	copy->width = native->window.width;
+	copy->height = native->window.height;
+	copy->pixels = native->window.pixels;
+	copy->native = native->window.native;
+	return true;
 }
 
 int32 DisplayServer::WindowAt(BPoint where) const
 {
-	for (auto i = fStack.rbegin(); i != fStack.rend(); ++i) {
-		const Record* r = Find(*i);
+	for (int32 token : fStack.FrontToBack()) {
+		const Record* r = Find(token);
 		if (r && r->window.visible && r->window.frame.Contains(where))
-			return *i;
+			return token;
 	}
-	return 0;
-}
-
-bool DisplayServer::BlockedByModal(int32 token) const
-{
-	const Record* record = Find(token);
-	if (!record || record->window.Layer() >= 2)
-		return false;
-	for (const auto& [other, r] : fWindows) {
-		if (other != token && !r.dead && r.window.visible && is_modal_feel(r.window.feel))
-			return true;
-	}
-	return false;
-}
-
-void DisplayServer::SetActiveLocked(int32 token)
-{
-	if (fActive == token)
-		return;
-	int32 old = fActive;
-	fActive = token;
-	Changed();
-	if (old)
-		fPreviousActive = old;
-	// A menu belongs to the window that was active when it opened.
-	DismissMenus();
-	ServerEvent event;
-	event.type = kServerActivated;
-	if (old && Find(old)) {
-		event.active = false;
-		QueueDelivery(old, event);
-	}
-	if (token) {
-		event.active = true;
-		QueueDelivery(token, event);
-	}
-}
-
-int32 DisplayServer::KeyTarget() const
-{
-	for (auto i = fStack.rbegin(); i != fStack.rend(); ++i) {
-		const Record* r = Find(*i);
-		if (r && r->window.visible && r->window.IsMenu())
-			return *i;
-	}
-	const Record* active = fActive ? Find(fActive) : nullptr;
-	if (active && active->window.visible && !BlockedByModal(fActive))
-		return fActive;
 	return 0;
 }
 
@@ -755,10 +725,7 @@ void DisplayServer::DismissMenus(std::vector<std::pair<int32, ServerEvent>>* del
 {
 	ServerEvent event;
 	event.type = kServerMenuDismissed;
-	for (int32 token : fStack) {
-		const Record* r = Find(token);
-		if (!r || !r->window.visible || !r->window.IsMenu())
-			continue;
+	for (int32 token : fStack.VisibleMenus()) {
 		if (deliveries)
 			deliveries->emplace_back(token, event);
 		else
@@ -807,30 +774,20 @@ void DisplayServer::Route(const ServerEvent& event)
 					target = event.window;
 				else
 					target = WindowAt(event.where);
-				bool blocked = target && BlockedByModal(target);
+				bool blocked = target && fStack.BlockedByModal(target);
 				if (event.type == kServerButtonDown) {
 					// A press anywhere but in an open menu closes it; the
 					// press itself goes on to where it landed.
-					const Record* pressed = target ? Find(target) : nullptr;
-					if (!pressed || !pressed->window.IsMenu())
+					if (!target || !fStack.IsMenu(target))
 						DismissMenus(&deliveries);
-					if (blocked) {
-						// A click on a window behind a modal one brings the
+					if (target) {
+						// A press on a window behind a modal one brings the
 						// modal one forward instead.
-						for (auto i = fStack.rbegin(); i != fStack.rend(); ++i) {
-							const Record* r = Find(*i);
-							if (r && r->window.visible && is_modal_feel(r->window.feel)) {
-								SetActiveLocked(*i);
-								break;
-							}
-						}
-					} else if (target) {
-						fCapture = target;
-						const Record* r = Find(target);
-						if ((r->window.flags & B_AVOID_FRONT) == 0)
-							Restack(target, true);
-						if (!r->window.NeverFocused())
-							SetActiveLocked(target);
+						int32 before = fStack.Active();
+						fStack.Activate(target);
+						FocusChanged(before);
+						if (!blocked)
+							fCapture = target;
 					}
 				}
 				if (blocked)
@@ -851,31 +808,29 @@ void DisplayServer::Route(const ServerEvent& event)
 			case kServerKeyDown:
 			case kServerKeyUp:
 			case kServerModifiersChanged:
-				if (int32 target = KeyTarget())
+				if (int32 target = fStack.KeyTarget())
 					deliveries.emplace_back(target, event);
 				break;
 			case kServerDrop:
 			{
 				int32 target = usable(event.window) ? event.window : WindowAt(event.where);
-				if (target && !BlockedByModal(target))
+				if (target && !fStack.BlockedByModal(target))
 					deliveries.emplace_back(target, event);
 				break;
 			}
 			case kServerCloseRequested:
-				if (Find(event.window) && !BlockedByModal(event.window))
+				if (Find(event.window) && !fStack.BlockedByModal(event.window))
 					deliveries.emplace_back(event.window, event);
 				break;
 			case kServerActivated:
 			{
-				const Record* r = Find(event.window);
-				if (event.active && r && !r->window.NeverFocused()) {
-					if ((r->window.flags & B_AVOID_FRONT) == 0)
-						Restack(event.window, true);
-					SetActiveLocked(event.window);
-				} else if (!event.active && (event.window == 0 || fActive == event.window)) {
+				int32 before = fStack.Active();
+				if (event.active && Find(event.window) && !fStack.NeverFocused(event.window))
+					fStack.Activate(event.window);
+				else if (!event.active && (event.window == 0 || before == event.window))
 					// Window 0: another program's window took the focus.
-					SetActiveLocked(0);
-				}
+					fStack.FocusElsewhere();
+				FocusChanged(before);
 				break;
 			}
 			case kServerMenuDismissed:

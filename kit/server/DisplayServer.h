@@ -28,6 +28,7 @@
 #include "Messenger.h"
 #include "ServerEvent.h"
 #include "ServerWindow.h"
+#include "WindowStack.h"
 
 class ServerWindowClient;
 
@@ -111,9 +112,17 @@ private:
 		std::mutex lock;
 		ServerWindowClient* client = nullptr;
 	};
-	struct Record {
+	// What the backend works on: the server's thread hands it with this
+	// lock held, and Present copies pixels into it, never under the
+	// registry's lock.
+	struct NativeSide {
+		std::mutex lock;
 		ServerWindow window;
+	};
+	struct Record {
+		ServerWindow window;        // the registry's: no pixels, no native handle
 		std::shared_ptr<ClientSlot> slot;
+		std::shared_ptr<NativeSide> native;
 		bool dead = false;          // destroyed; the native side is still to go
 	};
 
@@ -130,12 +139,12 @@ private:
 	// With fLock held.
 	Record* Find(int32 token);
 	const Record* Find(int32 token) const;
-	void Restack(int32 token, bool toFront);
 	int32 WindowAt(BPoint where) const;
-	bool BlockedByModal(int32 token) const;
-	void SetActiveLocked(int32 token);
-	// Where keys go: the front open menu, else the active window.
-	int32 KeyTarget() const;
+	// After a change of the stack: tells the windows that lost and gained
+	// the focus, and closes the open menus.
+	void FocusChanged(int32 before);
+	// The window left the screen: it holds the pointer no more.
+	void Hidden(int32 token);
 	// Tells every open menu to close: through deliveries when given (in
 	// order with the input being routed), else queued.
 	void DismissMenus(std::vector<std::pair<int32, ServerEvent>>* deliveries = nullptr);
@@ -161,10 +170,8 @@ private:
 	mutable std::mutex fLock;
 	std::condition_variable fChanged;
 	std::map<int32, Record> fWindows;
-	std::vector<int32> fStack;          // back to front
+	WindowStack fStack;
 	int32 fNextToken = 1;
-	int32 fActive = 0;
-	int32 fPreviousActive = 0;
 	BMessenger fApplication;
 	bool fReportedActive = false;       // what the application last heard
 	BPoint fPointer;

@@ -1,7 +1,9 @@
 #pragma once
 // The server's record of one window: what the window asked for, what the
-// user made of it, and the last pixels the window presented. Owned and
-// guarded by the DisplayServer; backends read it on the server's thread.
+// user made of it, and the last pixels the window presented. The server
+// keeps two: the registry's (no pixels), guarded by its lock, and the
+// native side's, which the server's thread hands to the backend with only
+// that window's own lock held.
 
 #include <memory>
 #include <string>
@@ -34,23 +36,5 @@ struct ServerWindow {
 	// An open pop-up menu: it gets the keys while the active window keeps
 	// the activation.
 	bool IsMenu() const { return feel == kMenuWindowFeel; }
-	// Windows that must never take the focus: tooltips, menus and the like.
-	bool NeverFocused() const
-	{
-		return (flags & B_AVOID_FOCUS) != 0 || IsMenu()
-			|| (look == B_NO_BORDER_WINDOW_LOOK && is_floating_feel(feel));
-	}
-	// Stacking layer: higher layers are always above lower ones.
-	int32 Layer() const
-	{
-		if (IsMenu())
-			return 4;
-		if (feel == B_FLOATING_ALL_WINDOW_FEEL)
-			return 3;
-		if (is_modal_feel(feel))
-			return 2;
-		if (is_floating_feel(feel))
-			return 1;
-		return 0;
-	}
+	bool NeverFocused() const { return never_focused(look, feel, flags); }
 };

@@ -73,3 +73,24 @@ inline bool is_floating_feel(window_feel feel)
 	return feel == B_FLOATING_APP_WINDOW_FEEL || feel == B_FLOATING_SUBSET_WINDOW_FEEL
 		|| feel == B_FLOATING_ALL_WINDOW_FEEL;
 }
+
+// Windows that never take the focus: tooltips, menus and the like.
+inline bool never_focused(window_look look, window_feel feel, uint32 flags)
+{
+	return (flags & B_AVOID_FOCUS) != 0 || feel == kMenuWindowFeel
+		|| (look == B_NO_BORDER_WINDOW_LOOK && is_floating_feel(feel));
+}
+
+// Stacking layer: higher layers are always above lower ones.
+inline int32 window_layer(window_feel feel)
+{
+	if (feel == kMenuWindowFeel)
+		return 4;
+	if (feel == B_FLOATING_ALL_WINDOW_FEEL)
+		return 3;
+	if (is_modal_feel(feel))
+		return 2;
+	if (is_floating_feel(feel))
+		return 1;
+	return 0;
+}
