@@ -121,3 +121,18 @@ BBitmap* MovieDecomposer::GetBitmap(int64 frame)
 	}
 	return bitmap;
 }
+
+status_t MovieDecomposer::GetTiming(track_timing* timing)
+{
+	return fVideoTrack ? fVideoTrack->GetTiming(timing) : B_NO_INIT;
+}
+
+status_t MovieDecomposer::GetFrameFacts(frame_facts* facts)
+{
+	return fVideoTrack ? fVideoTrack->GetFrameFacts(facts) : B_NO_INIT;
+}
+
+status_t MovieDecomposer::GetConversionFacts(conversion_facts* facts)
+{
+	return fVideoTrack ? fVideoTrack->GetConversionFacts(facts) : B_NO_INIT;
+}

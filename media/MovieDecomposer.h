@@ -4,6 +4,7 @@
 // Diagnostics go to standard output; telling the user is the caller's job.
 
 #include <EntryRef.h>
+#include <FrameFacts.h>
 #include <MediaDefs.h>
 #include <SupportDefs.h>
 
@@ -23,6 +24,14 @@ public:
 	int64 CountFrames();
 	// A new bitmap of the frame, which the caller deletes; NULL on failure.
 	BBitmap* GetBitmap(int64 frame);
+
+	// For a caller that records what it wrote: the frames' timestamps; what
+	// the decoder said of the frame the last GetBitmap returned; the
+	// rotation, matrix and range its pixels were made with. Each needs
+	// InitCheck() B_OK; the last two also a GetBitmap that succeeded.
+	status_t GetTiming(track_timing* timing);
+	status_t GetFrameFacts(frame_facts* facts);
+	status_t GetConversionFacts(conversion_facts* facts);
 
 private:
 	status_t Init();

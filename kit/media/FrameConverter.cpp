@@ -119,7 +119,17 @@ status_t FrameConverter::PrepareScaler(const AVFrame* picture, int width, int he
 			fullRange ? 1 : 0, targetTable, targetFull, brightness, contrast, saturation);
 	}
 	fKey = key;
+	fPrepared = true;
+	fUsedMatrix = yuv ? matrix_for(colorspace, picture->height) : 0;
+	fUsedFullRange = fullRange;
 	return B_OK;
+}
+
+bool FrameConverter::UsedColour(int* matrix, bool* fullRange) const
+{
+	*matrix = fUsedMatrix;
+	*fullRange = fUsedFullRange;
+	return fPrepared;
 }
 
 status_t FrameConverter::Convert(const AVFrame* picture, uint8* destination, uint32 width,

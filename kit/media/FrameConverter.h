@@ -20,6 +20,11 @@ public:
 	FrameConverter& operator=(const FrameConverter&) = delete;
 
 	void SetOrientation(const PictureOrientation& orientation) { fOrientation = orientation; }
+	const PictureOrientation& Orientation() const { return fOrientation; }
+
+	// The matrix (an SWS_CS_ constant; 0 for RGB pictures) and range that
+	// the last conversion read the picture with; false before the first.
+	bool UsedColour(int* matrix, bool* fullRange) const;
 
 	// width and height are those of the output, after the turn.
 	status_t Convert(const AVFrame* picture, uint8* destination, uint32 width, uint32 height,
@@ -38,4 +43,7 @@ private:
 	// What the scaler writes into: a frame allocated as the libraries
 	// allocate their own, rows and end padded, kept while the size holds.
 	AVFrame* fTarget = nullptr;
+	bool fPrepared = false;
+	int fUsedMatrix = 0;
+	bool fUsedFullRange = false;
 };

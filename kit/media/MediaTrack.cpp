@@ -134,3 +134,32 @@ status_t BMediaTrack::ReadFrames(void* buffer, int64* frameCount, media_header* 
 		*frameCount = 1;
 	return status;
 }
+
+status_t BMediaTrack::GetTiming(track_timing* timing)
+{
+	if (!timing)
+		return B_BAD_VALUE;
+	if (!fDecoder)
+		return B_NOT_SUPPORTED;
+	return fDecoder->GetTiming(timing);
+}
+
+status_t BMediaTrack::GetFrameFacts(frame_facts* facts) const
+{
+	if (!facts)
+		return B_BAD_VALUE;
+	if (!fDecoder)
+		return B_NOT_SUPPORTED;
+	*facts = fDecoder->LastFrameFacts();
+	return facts->frame >= 0 ? B_OK : B_NO_INIT;
+}
+
+status_t BMediaTrack::GetConversionFacts(conversion_facts* facts) const
+{
+	if (!facts)
+		return B_BAD_VALUE;
+	if (!fDecoder)
+		return B_NOT_SUPPORTED;
+	*facts = fDecoder->Conversion();
+	return facts->known ? B_OK : B_NO_INIT;
+}

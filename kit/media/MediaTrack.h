@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include <FrameFacts.h>
 #include <MediaDefs.h>
 #include <SupportDefs.h>
 
@@ -47,6 +48,13 @@ public:
 	// Decodes the next frame into buffer in the agreed form; *frameCount is
 	// 1, or 0 with B_LAST_BUFFER_ERROR past the last frame.
 	status_t ReadFrames(void* buffer, int64* frameCount, media_header* header = nullptr);
+
+	// Video only. The stream's timestamps of its frames; what the decoder
+	// said of the picture the last ReadFrames delivered; how it was turned
+	// into pixels.
+	status_t GetTiming(track_timing* timing);
+	status_t GetFrameFacts(frame_facts* facts) const;
+	status_t GetConversionFacts(conversion_facts* facts) const;
 
 private:
 	friend class BMediaFile;

@@ -791,6 +791,7 @@ status_t TrackDecoder::Read(void* buffer, uint32 width, uint32 height, uint32 by
 			header->u.raw_video.first_active_line = 0;
 			header->u.raw_video.line_count = uint16(std::min<uint32>(height, 0xffff));
 		}
+		RecordFacts(target);
 		av_frame_unref(fPicture);
 		fNextFrame = target + 1;
 		return status;

@@ -12,6 +12,7 @@
 #include <SupportDefs.h>
 
 #include "FrameConverter.h"
+#include "FrameFacts.h"
 #include "MovieSource.h"
 #include "PacketIndex.h"
 
@@ -44,6 +45,11 @@ public:
 	int64 CountDecodedPictures() const { return fDecodedPictures; }
 	int64 CountSeeks() const { return fSeeks; }
 
+	// What the track tells besides pixels (TrackFacts.cpp).
+	status_t GetTiming(track_timing* timing);
+	const frame_facts& LastFrameFacts() const { return fLastFacts; }
+	conversion_facts Conversion() const;
+
 private:
 	status_t OpenDemuxer();
 	status_t OpenDecoder();
@@ -75,6 +81,8 @@ private:
 	// Reads the next packet of the stream; B_LAST_BUFFER_ERROR at its end.
 	status_t NextPacket();
 	int64 PictureTimestamp() const;
+	// Notes what the decoder said of fPicture, delivered as frame.
+	void RecordFacts(int64 frame);
 
 	BString fPath;
 	int32 fStream;
@@ -122,4 +130,5 @@ private:
 
 	int64 fDecodedPictures = 0;
 	int64 fSeeks = 0;
+	frame_facts fLastFacts;
 };

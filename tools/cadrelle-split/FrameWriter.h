@@ -4,6 +4,7 @@
 // OutputFormats, as the window's menu lists them).
 
 #include <cstdio>
+#include <string>
 
 #include <SupportDefs.h>
 
@@ -12,3 +13,7 @@ class BBitmap;
 // The frame's rows, W * 4 bytes each (blue, green, red, one unused byte), and
 // nothing else.
 status_t write_frame_raw(const BBitmap* bitmap, FILE* stream);
+
+// What write_frame_raw writes of the bitmap: its size, and its SHA-256 in hex.
+int64 raw_frame_size(const BBitmap* bitmap);
+std::string sha256_of_raw(const BBitmap* bitmap);

@@ -1,10 +1,11 @@
 // cadrelle-split: the frames of a movie from the command line, through the
 // same MovieDecomposer the application uses.
 //
-//   cadrelle-split MOVIE --info
-//   cadrelle-split MOVIE --raw [--frames LIST | --every N]
+//   cadrelle-split MOVIE --info [--json]
+//   cadrelle-split MOVIE --raw [--frames LIST | --every N] [--manifest FILE]
 //   cadrelle-split MOVIE [--frames LIST | --every N] [--format NAME] [--out DIR]
-//                  [--prefix TEXT] [--suffix TEXT] [--initial-number N]
+//                  [--prefix TEXT] [--suffix TEXT] [--initial-number N] [--digits N]
+//                  [--manifest FILE]
 //   cadrelle-split --list-formats
 //
 // Exit status: 0 done, 1 a movie that cannot be read or a file that cannot be
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -32,8 +34,11 @@
 #include <OutputName.h>
 
 #include "DiagnosticTrap.h"
+#include "FileDigest.h"
 #include "FrameSelection.h"
 #include "FrameWriter.h"
+#include "Manifest.h"
+#include "MovieFacts.h"
 #include "ProgressLine.h"
 #include "StagedFile.h"
 
@@ -48,10 +53,11 @@ constexpr int kBadUsage = 2;  // the command line does not say what to do
 void synopsis(FILE* stream)
 {
 	fprintf(stream,
-		"usage: %s MOVIE --info\n"
-		"       %s MOVIE --raw [--frames LIST | --every N] [--quiet]\n"
+		"usage: %s MOVIE --info [--json]\n"
+		"       %s MOVIE --raw [--frames LIST | --every N] [--manifest FILE] [--quiet]\n"
 		"       %s MOVIE [--frames LIST | --every N] [--format NAME] [--out DIR]\n"
-		"                      [--prefix TEXT] [--suffix TEXT] [--initial-number N] [--quiet]\n"
+		"                      [--prefix TEXT] [--suffix TEXT] [--initial-number N]\n"
+		"                      [--digits N] [--manifest FILE] [--quiet]\n"
 		"       %s --list-formats | --help | --version\n",
 		kName, kName, kName, kName);
 }
@@ -62,6 +68,8 @@ void usage(FILE* stream)
 	fprintf(stream,
 		"\n"
 		"  --info              print \"frames N\", \"width W\" and \"height H\"\n"
+		"  --json              with --info: the movie's facts as JSON (size, frame count and\n"
+		"                      rate, rotation, colour matrix and range)\n"
 		"  --raw               write each frame's rows (B, G, R, X bytes) to standard output\n"
 		"  --frames LIST       frames by number from 0, in the order given: 0,7,2,10-20\n"
 		"  --every N           every N-th frame, from frame 0\n"
@@ -71,6 +79,10 @@ void usage(FILE* stream)
 		"  --prefix TEXT       text before the number in each file name\n"
 		"  --suffix TEXT       text after it (default: the format's extension, as .png)\n"
 		"  --initial-number N  number in the name of frame 0 (default: 0)\n"
+		"  --digits N          at least N digits in the number, zeros in front (1 to 18)\n"
+		"  --manifest FILE     record each frame written: number, time, timestamp, duration,\n"
+		"                      picture type, key flag, file, size, SHA-256 (JSON when FILE\n"
+		"                      ends in .json, else CSV)\n"
 		"  --quiet             no progress line on a terminal\n"
 		"  --help              print this and exit\n"
 		"  --version           print the version and exit\n"
@@ -135,6 +147,7 @@ struct Options {
 	bool raw = false;
 	bool listFormats = false;
 	bool quiet = false;
+	bool json = false;
 	const char* format = nullptr;
 	const char* frames = nullptr;
 	const char* every = nullptr;
@@ -142,6 +155,8 @@ struct Options {
 	const char* prefix = "";
 	const char* suffix = nullptr;
 	const char* initialNumber = nullptr;
+	const char* digits = nullptr;
+	const char* manifest = nullptr;
 };
 
 bool parse_integer(const char* text, long long minimum, long long* value)
@@ -171,6 +186,8 @@ int parse_options(int argc, char** argv, Options* options)
 		{"--prefix", &options->prefix},
 		{"--suffix", &options->suffix},
 		{"--initial-number", &options->initialNumber},
+		{"--digits", &options->digits},
+		{"--manifest", &options->manifest},
 	};
 	for (int i = 1; i < argc; i++) {
 		const char* argument = argv[i];
@@ -188,6 +205,10 @@ int parse_options(int argc, char** argv, Options* options)
 		}
 		if (strcmp(argument, "--info") == 0) {
 			options->info = true;
+			continue;
+		}
+		if (strcmp(argument, "--json") == 0) {
+			options->json = true;
 			continue;
 		}
 		if (strcmp(argument, "--raw") == 0) {
@@ -241,6 +262,14 @@ int parse_options(int argc, char** argv, Options* options)
 		return bad_usage("--format goes with image files, not with --info or --raw");
 	if (options->frames && options->every)
 		return bad_usage("--frames and --every do not go together");
+	if (options->json && !options->info)
+		return bad_usage("--json goes with --info");
+	if (options->manifest && options->info)
+		return bad_usage("--manifest records frames written, not --info");
+	if (options->manifest && !*options->manifest)
+		return bad_usage("--manifest needs a file name");
+	if (options->digits && (options->info || options->raw))
+		return bad_usage("--digits goes with image files, not with --info or --raw");
 	return 0;
 }
 
@@ -284,6 +313,22 @@ bool has_uncompressed_video(const entry_ref& ref)
 			return true;
 	}
 	return false;
+}
+
+// A frame's file name: as the window names it, or with the number padded with
+// zeros to digits (after the sign of a negative one).
+std::string file_name(const Options& options, int32 initialNumber, int64 frame,
+	const std::string& suffix, int digits)
+{
+	if (digits <= 0)
+		return OutputName::Make(options.prefix, initialNumber, frame, suffix.c_str()).String();
+	int64 number = OutputName::Number(initialNumber, frame);
+	unsigned long long magnitude = number < 0 ? 0ULL - (unsigned long long)number
+		: (unsigned long long)number;
+	std::string text = std::to_string(magnitude);
+	if (text.size() < size_t(digits))
+		text.insert(0, size_t(digits) - text.size(), '0');
+	return std::string(options.prefix) + (number < 0 ? "-" : "") + text + suffix;
 }
 
 } // namespace
@@ -336,6 +381,13 @@ int main(int argc, char** argv)
 			&initialNumber))
 		return bad_usage(std::string("--initial-number wants a whole number, not \"")
 			+ options.initialNumber + "\"");
+	long long digits = 0;
+	if (options.digits && !parse_integer(options.digits, 1, &digits))
+		return bad_usage(std::string("--digits wants a whole number from 1 to 18, not \"")
+			+ options.digits + "\"");
+	if (digits > 18)
+		return bad_usage(std::string("--digits wants a whole number from 1 to 18, not \"")
+			+ options.digits + "\"");
 	std::string suffix;
 	if (options.suffix)
 		suffix = options.suffix;
@@ -377,6 +429,15 @@ int main(int argc, char** argv)
 			+ reason);
 	};
 
+	if (options.info && options.json) {
+		MovieFacts facts;
+		if (!facts.Gather(&decomposer, options.movie))
+			return undecodable(0);
+		fprintf(output, "{\n%s\n}\n", facts.JsonFields("  ").c_str());
+		if (fclose(output) != 0)
+			return failed("standard output", strerror(errno));
+		return 0;
+	}
 	if (options.info) {
 		// The shown size is that of a decoded frame: the decomposer is the
 		// only way to the movie.
@@ -405,6 +466,30 @@ int main(int argc, char** argv)
 		return failed(options.movie, "frame " + std::to_string(outside)
 			+ " is not in the movie (it has " + std::to_string(count) + " frames)");
 
+	// The manifest's folder is tried before any frame is written, and the
+	// facts of its head gathered.
+	std::unique_ptr<Manifest> manifest;
+	MovieFacts movieFacts;
+	if (options.manifest) {
+		manifest.reset(new Manifest(options.manifest, options.raw));
+		status = manifest->CheckWritable();
+		if (status != B_OK) {
+			fclose(output);
+			return failed(options.manifest, std::string("cannot be written: ") + strerror(status));
+		}
+		if (!movieFacts.Gather(&decomposer, options.movie))
+			return undecodable(0);
+	}
+	// What the manifest says of the frame just written.
+	auto record_for = [&](int64 frame) {
+		ManifestRecord record;
+		if (decomposer.GetFrameFacts(&record.facts) != B_OK || record.facts.frame != frame) {
+			record.facts = frame_facts();
+			record.facts.frame = frame;
+		}
+		return record;
+	};
+
 	FrameFileWriter writer(&decomposer, format ? format->translator : 0,
 		format ? format->type : 0);
 	// Raw frames on a terminal would be drawn over by the line.
@@ -413,6 +498,7 @@ int main(int argc, char** argv)
 	ProgressLine progress(STDERR_FILENO, showProgress, int64(frames.size()));
 	sProgress = &progress;
 	int64 done = 0;
+	int64 offset = 0;
 	for (int64 frame : frames) {
 		if (options.raw) {
 			BBitmap* bitmap = decomposer.GetBitmap(frame);
@@ -421,6 +507,14 @@ int main(int argc, char** argv)
 				return undecodable(frame);
 			}
 			status = write_frame_raw(bitmap, output);
+			if (status == B_OK && manifest) {
+				ManifestRecord record = record_for(frame);
+				record.offset = offset;
+				record.bytes = raw_frame_size(bitmap);
+				record.sha256 = sha256_of_raw(bitmap);
+				manifest->Add(record);
+			}
+			offset += raw_frame_size(bitmap);
 			delete bitmap;
 			if (status != B_OK) {
 				fclose(output);
@@ -431,9 +525,8 @@ int main(int argc, char** argv)
 			continue;
 		}
 		// The same naming and writing as the window's export.
-		std::string path = std::string(options.out) + "/"
-			+ OutputName::Make(options.prefix, int32(initialNumber), frame, suffix.c_str())
-				  .String();
+		std::string name = file_name(options, int32(initialNumber), frame, suffix, int(digits));
+		std::string path = std::string(options.out) + "/" + name;
 		// Written under a temporary name and renamed when complete: a run
 		// that fails or is stopped leaves no cut-short image behind.
 		StagedFile staged(path);
@@ -443,16 +536,31 @@ int main(int argc, char** argv)
 			status = writer.Write(frame, staged.Path(), &step);
 		if (step == FrameFileWriter::kDecode)
 			return undecodable(frame);
+		ManifestRecord record;
+		if (status == B_OK && manifest) {
+			record = record_for(frame);
+			record.file = name;
+			status = Sha256::OfFile(staged.Path(), &record.sha256, &record.bytes);
+		}
 		if (status == B_OK)
 			status = staged.Commit();
 		if (status != B_OK) {
 			fclose(output);
 			return failed(path, std::string("cannot be written: ") + strerror(status));
 		}
+		if (manifest)
+			manifest->Add(record);
 		progress.Done(++done);
 	}
 	progress.Erase();
 	sProgress = nullptr;
+	if (manifest) {
+		status = manifest->Write(movieFacts);
+		if (status != B_OK) {
+			fclose(output);
+			return failed(options.manifest, std::string("cannot be written: ") + strerror(status));
+		}
+	}
 	if (fclose(output) != 0)
 		return failed("standard output", strerror(errno));
 	return 0;

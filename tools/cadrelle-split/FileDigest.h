@@ -1,0 +1,31 @@
+#pragma once
+// SHA-256 of bytes, by libavutil's implementation, as lowercase hex: what
+// sha256sum prints for the same bytes.
+
+#include <string>
+
+#include <SupportDefs.h>
+
+struct AVSHA;
+
+class Sha256 {
+public:
+	Sha256();
+	~Sha256();
+
+	Sha256(const Sha256&) = delete;
+	Sha256& operator=(const Sha256&) = delete;
+
+	bool InitCheck() const { return fContext != nullptr; }
+	void Update(const void* data, size_t size);
+	// The digest of everything given since the start, which starts again.
+	std::string Hex();
+
+	// The digest and size of a file's bytes.
+	static status_t OfFile(const std::string& path, std::string* hex, int64* size);
+
+private:
+	void Restart();
+
+	AVSHA* fContext;
+};

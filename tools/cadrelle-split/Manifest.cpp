@@ -1,0 +1,111 @@
+#include "Manifest.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <strings.h>
+
+#include "JsonText.h"
+#include "MovieFacts.h"
+#include "StagedFile.h"
+
+namespace {
+
+// A CSV field, quoted when it holds what would end or split it.
+std::string csv_field(const std::string& text)
+{
+	if (text.find_first_of(",\"\r\n") == std::string::npos)
+		return text;
+	std::string quoted = "\"";
+	for (char c : text)
+		quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+	return quoted + "\"";
+}
+
+} // namespace
+
+Manifest::Manifest(const std::string& path, bool raw)
+	: fPath(path), fRaw(raw)
+{
+}
+
+bool Manifest::IsJsonName(const std::string& path)
+{
+	return path.size() >= 5 && strcasecmp(path.c_str() + path.size() - 5, ".json") == 0;
+}
+
+status_t Manifest::CheckWritable() const
+{
+	StagedFile probe(fPath);
+	return probe.InitCheck();
+}
+
+std::string Manifest::Json(const MovieFacts& movie) const
+{
+	std::string text = "{\n" + movie.JsonFields("  ") + ",\n  \"written\": [";
+	const char* separator = "\n";
+	for (const ManifestRecord& record : fRecords) {
+		const frame_facts& facts = record.facts;
+		text += separator;
+		separator = ",\n";
+		text += "    {\"frame\": " + std::to_string(facts.frame);
+		if (movie.HasTimes() && facts.hasTimestamp) {
+			text += ", \"time\": " + json_text::Seconds(movie.SecondsFromStart(facts.timestamp));
+			text += ", \"pts\": " + std::to_string(facts.timestamp);
+		} else {
+			text += ", \"time\": null, \"pts\": "
+				+ (facts.hasTimestamp ? std::to_string(facts.timestamp) : std::string("null"));
+		}
+		text += ", \"time_base\": " + json_text::Quote(movie.TimeBase());
+		text += ", \"duration\": " + (movie.HasTimes()
+			? json_text::Seconds(movie.Seconds(movie.DurationOf(facts.frame)))
+			: std::string("null"));
+		text += ", \"picture_type\": " + json_text::Quote(std::string(1, facts.pictureType));
+		text += std::string(", \"key\": ") + (facts.key ? "true" : "false");
+		if (fRaw)
+			text += ", \"offset\": " + std::to_string(record.offset);
+		else
+			text += ", \"file\": " + json_text::Quote(record.file);
+		text += ", \"bytes\": " + std::to_string(record.bytes);
+		text += ", \"sha256\": " + json_text::Quote(record.sha256) + "}";
+	}
+	text += fRecords.empty() ? "]\n}\n" : "\n  ]\n}\n";
+	return text;
+}
+
+std::string Manifest::Csv(const MovieFacts& movie) const
+{
+	std::string text = std::string("frame,time,pts,time_base,duration,picture_type,key,")
+		+ (fRaw ? "offset" : "file") + ",bytes,sha256\n";
+	for (const ManifestRecord& record : fRecords) {
+		const frame_facts& facts = record.facts;
+		bool timed = movie.HasTimes() && facts.hasTimestamp;
+		text += std::to_string(facts.frame) + ",";
+		text += (timed ? json_text::Seconds(movie.SecondsFromStart(facts.timestamp)) : "") + ",";
+		text += (facts.hasTimestamp ? std::to_string(facts.timestamp) : "") + ",";
+		text += movie.TimeBase() + ",";
+		text += (movie.HasTimes()
+			? json_text::Seconds(movie.Seconds(movie.DurationOf(facts.frame))) : "") + ",";
+		text += std::string(1, facts.pictureType) + ",";
+		text += std::string(facts.key ? "1" : "0") + ",";
+		text += (fRaw ? std::to_string(record.offset) : csv_field(record.file)) + ",";
+		text += std::to_string(record.bytes) + "," + record.sha256 + "\n";
+	}
+	return text;
+}
+
+status_t Manifest::Write(const MovieFacts& movie) const
+{
+	std::string text = IsJsonName(fPath) ? Json(movie) : Csv(movie);
+	StagedFile staged(fPath);
+	status_t status = staged.InitCheck();
+	if (status != B_OK)
+		return status;
+	FILE* file = fopen(staged.Path(), "wb");
+	if (!file)
+		return -errno;
+	bool written = fwrite(text.data(), 1, text.size(), file) == text.size();
+	status = written ? B_OK : (errno ? -errno : B_IO_ERROR);
+	if (fclose(file) != 0 && status == B_OK)
+		status = -errno;
+	return status == B_OK ? staged.Commit() : status;
+}

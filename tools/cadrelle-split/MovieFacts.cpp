@@ -1,0 +1,118 @@
+#include "MovieFacts.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include <Bitmap.h>
+#include <MovieDecomposer.h>
+
+#include "JsonText.h"
+
+bool MovieFacts::Gather(MovieDecomposer* decomposer, const char* path)
+{
+	movie = path;
+	struct stat info;
+	bytes = stat(path, &info) == 0 ? int64(info.st_size) : 0;
+	frames = decomposer->CountFrames();
+	if (decomposer->GetTiming(&timing) != B_OK)
+		timing = track_timing();
+	if (frames <= 0)
+		return true;
+	BBitmap* first = decomposer->GetBitmap(0);
+	if (!first || !first->IsValid()) {
+		delete first;
+		return false;
+	}
+	width = first->PixelWidth();
+	height = first->PixelHeight();
+	delete first;
+	if (decomposer->GetConversionFacts(&conversion) != B_OK)
+		conversion = conversion_facts();
+	return true;
+}
+
+double MovieFacts::Seconds(int64 ticks) const
+{
+	if (timing.time_base_den == 0)
+		return 0;
+	return double(ticks) * timing.time_base_num / timing.time_base_den;
+}
+
+double MovieFacts::SecondsFromStart(int64 timestamp) const
+{
+	return HasTimes() ? Seconds(timestamp - timing.starts.front()) : 0;
+}
+
+int64 MovieFacts::DurationOf(int64 frame) const
+{
+	if (!HasTimes() || frame < 0 || frame >= int64(timing.starts.size()))
+		return 0;
+	size_t n = size_t(frame);
+	int64 next = n + 1 < timing.starts.size() ? timing.starts[n + 1] : timing.end;
+	return std::max<int64>(0, next - timing.starts[n]);
+}
+
+std::string MovieFacts::TimeBase() const
+{
+	return std::to_string(timing.time_base_num) + "/" + std::to_string(timing.time_base_den);
+}
+
+double MovieFacts::AverageFrameRate() const
+{
+	if (!HasTimes())
+		return 0;
+	double length = Seconds(timing.end - timing.starts.front());
+	return length > 0 ? double(timing.starts.size()) / length : 0;
+}
+
+bool MovieFacts::VariableFrameRate() const
+{
+	if (timing.starts.size() < 3)
+		return false;
+	int64 shortest = INT64_MAX;
+	int64 longest = 0;
+	for (size_t n = 1; n < timing.starts.size(); n++) {
+		int64 interval = timing.starts[n] - timing.starts[n - 1];
+		shortest = std::min(shortest, interval);
+		longest = std::max(longest, interval);
+	}
+	// A rate that the time base cannot hold exactly alternates by a tick.
+	return longest - shortest > 1;
+}
+
+std::string MovieFacts::JsonFields(const char* indent) const
+{
+	std::string in(indent);
+	char rate[64];
+	snprintf(rate, sizeof rate, "%.6g", AverageFrameRate());
+	std::string text;
+	text += in + "\"movie\": " + json_text::Quote(movie) + ",\n";
+	text += in + "\"bytes\": " + std::to_string(bytes) + ",\n";
+	text += in + "\"width\": " + std::to_string(width) + ",\n";
+	text += in + "\"height\": " + std::to_string(height) + ",\n";
+	text += in + "\"frames\": " + std::to_string(frames) + ",\n";
+	if (HasTimes()) {
+		text += in + "\"duration\": "
+			+ json_text::Seconds(Seconds(timing.end - timing.starts.front())) + ",\n";
+		text += in + "\"frame_rate\": " + rate + ",\n";
+		text += in + "\"variable_frame_rate\": "
+			+ (VariableFrameRate() ? "true" : "false") + ",\n";
+	} else {
+		text += in + "\"duration\": null,\n";
+		text += in + "\"frame_rate\": null,\n";
+		text += in + "\"variable_frame_rate\": null,\n";
+	}
+	text += in + "\"time_base\": " + json_text::Quote(TimeBase()) + ",\n";
+	text += in + "\"rotation\": " + std::to_string(conversion.rotation) + ",\n";
+	text += in + "\"mirrored\": " + (conversion.mirrored ? "true" : "false") + ",\n";
+	if (conversion.known) {
+		text += in + "\"matrix\": " + json_text::Quote(conversion.matrix) + ",\n";
+		text += in + "\"range\": " + (conversion.fullRange ? "\"full\"" : "\"limited\"");
+	} else {
+		text += in + "\"matrix\": null,\n";
+		text += in + "\"range\": null";
+	}
+	return text;
+}

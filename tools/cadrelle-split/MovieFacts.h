@@ -1,0 +1,45 @@
+#pragma once
+// What cadrelle-split tells of a movie as a whole (--info --json, and the
+// head of a JSON manifest): its file, picture size, frame count, frame rate,
+// rotation and the colour conversion its pixels are made with; and the start
+// and length of each frame from the stream's timestamps.
+
+#include <string>
+
+#include <FrameFacts.h>
+#include <SupportDefs.h>
+
+class MovieDecomposer;
+
+struct MovieFacts {
+	std::string movie;
+	int64 bytes = 0;
+	int32 width = 0;
+	int32 height = 0;
+	int64 frames = 0;
+	track_timing timing;
+	conversion_facts conversion;
+
+	// From the facts above: decides the movie's path and file size, decodes
+	// frame 0 for its shown size and conversion (when it has frames). The
+	// decomposer's diagnostics are its own; false only for a frame 0 that
+	// does not decode.
+	bool Gather(MovieDecomposer* decomposer, const char* path);
+
+	bool HasTimes() const { return !timing.starts.empty(); }
+	// Seconds from the start of frame 0 to the given timestamp.
+	double SecondsFromStart(int64 timestamp) const;
+	// The frame's length in the stream's ticks; 0 without timestamps.
+	int64 DurationOf(int64 frame) const;
+	double Seconds(int64 ticks) const;
+	std::string TimeBase() const;
+
+	// Frames a second on average, 0 when unknown; whether frames last
+	// differently (more than a tick's rounding apart).
+	double AverageFrameRate() const;
+	bool VariableFrameRate() const;
+
+	// "key": value pairs, one a line with the given indent, comma-separated,
+	// without the braces around them.
+	std::string JsonFields(const char* indent) const;
+};
