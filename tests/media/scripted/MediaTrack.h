@@ -1,6 +1,7 @@
 #pragma once
 // BMediaTrack as the scripted media layer plays it (see ScriptedMedia.h).
 
+#include <FrameFacts.h>
 #include <MediaDefs.h>
 #include <SupportDefs.h>
 
@@ -15,6 +16,11 @@ public:
 	status_t DecodedFormat(media_format* format, uint32 flags = 0);
 	status_t SeekToFrame(int64* frame, int32 flags = 0);
 	status_t ReadFrames(void* buffer, int64* frameCount, media_header* header = nullptr);
+
+	// What the decomposer passes on for cadrelle-split; scripts play no part.
+	status_t GetTiming(track_timing*) { return B_NOT_SUPPORTED; }
+	status_t GetFrameFacts(frame_facts*) const { return B_NOT_SUPPORTED; }
+	status_t GetConversionFacts(conversion_facts*) const { return B_NOT_SUPPORTED; }
 
 private:
 	int32 fIndex;
