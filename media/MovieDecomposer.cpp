@@ -136,3 +136,22 @@ status_t MovieDecomposer::GetConversionFacts(conversion_facts* facts)
 {
 	return fVideoTrack ? fVideoTrack->GetConversionFacts(facts) : B_NO_INIT;
 }
+
+status_t MovieDecomposer::SetKeyFramesOnly(bool only)
+{
+	return fVideoTrack ? fVideoTrack->SetKeyFramesOnly(only) : B_NO_INIT;
+}
+
+BBitmap* MovieDecomposer::GetScaledBitmap(int64 frame, uint32 width, uint32 height)
+{
+	if (!fVideoTrack)
+		return nullptr;
+	uint32 shownWidth = fFormat.u.raw_video.display.line_width;
+	uint32 shownHeight = fFormat.u.raw_video.display.line_count;
+	fFormat.u.raw_video.display.line_width = width;
+	fFormat.u.raw_video.display.line_count = height;
+	BBitmap* bitmap = GetBitmap(frame);
+	fFormat.u.raw_video.display.line_width = shownWidth;
+	fFormat.u.raw_video.display.line_count = shownHeight;
+	return bitmap;
+}

@@ -32,6 +32,12 @@ public:
 	status_t GetTiming(track_timing* timing);
 	status_t GetFrameFacts(frame_facts* facts);
 	status_t GetConversionFacts(conversion_facts* facts);
+	// Decodes key frames alone (GetBitmap of any other frame then fails),
+	// for taking only those; B_NOT_SUPPORTED where it cannot be done.
+	status_t SetKeyFramesOnly(bool only);
+	// Frame decoded at another size, for looking at frames rather than
+	// exporting them; GetBitmap's size stays as it was.
+	BBitmap* GetScaledBitmap(int64 frame, uint32 width, uint32 height);
 
 private:
 	status_t Init();

@@ -18,6 +18,9 @@ struct track_timing {
 	std::vector<int64> starts;
 	// Where the last frame ends, in ticks; its duration is end minus its start.
 	int64 end = 0;
+	// The frames whose packets the container marks as key, ascending; with
+	// starts only.
+	std::vector<int64> keyFrames;
 };
 
 // The last picture a track delivered, as the decoder flagged it.

@@ -163,3 +163,8 @@ status_t BMediaTrack::GetConversionFacts(conversion_facts* facts) const
 	*facts = fDecoder->Conversion();
 	return facts->known ? B_OK : B_NO_INIT;
 }
+
+status_t BMediaTrack::SetKeyFramesOnly(bool only)
+{
+	return fDecoder ? fDecoder->SetKeyFramesOnly(only) : B_NOT_SUPPORTED;
+}

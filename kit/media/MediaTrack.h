@@ -55,6 +55,10 @@ public:
 	status_t GetTiming(track_timing* timing);
 	status_t GetFrameFacts(frame_facts* facts) const;
 	status_t GetConversionFacts(conversion_facts* facts) const;
+	// Decodes the key packets alone, for reading only the frames they hold
+	// (others then fail to read); B_NOT_SUPPORTED for a stream whose
+	// pictures can only be counted from its start.
+	status_t SetKeyFramesOnly(bool only);
 
 private:
 	friend class BMediaFile;

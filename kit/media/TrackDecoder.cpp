@@ -709,9 +709,25 @@ status_t TrackDecoder::Seek(int64 frame)
 	if (fDecoderStatus != B_OK)
 		return fDecoderStatus;
 	fNextFrame = frame;
-	if (CanContinueTo(frame))
+	if (fKeyFramesOnly || CanContinueTo(frame))
 		return B_OK;
 	return StartRunFor(frame, INT32_MAX);
+}
+
+void TrackDecoder::DescribePicture(media_header* header, int64 frame, uint32 height,
+	uint32 bytesPerRow) const
+{
+	*header = media_header();
+	header->type = B_MEDIA_RAW_VIDEO;
+	header->size_used = bytesPerRow * height;
+	int64 pts = PictureTimestamp();
+	const AVStream* stream = fSource->Context()->streams[fStream];
+	int64 since = 0;
+	if (PacketIndex::Difference(pts, fIndex.FrameTimestamp(0), &since))
+		header->start_time = av_rescale_q(since, stream->time_base, AVRational{1, 1000000});
+	header->u.raw_video.field_sequence = uint32(frame);
+	header->u.raw_video.first_active_line = 0;
+	header->u.raw_video.line_count = uint16(std::min<uint32>(height, 0xffff));
 }
 
 status_t TrackDecoder::Read(void* buffer, uint32 width, uint32 height, uint32 bytesPerRow,
@@ -725,6 +741,8 @@ status_t TrackDecoder::Read(void* buffer, uint32 width, uint32 height, uint32 by
 	int64 target = fNextFrame;
 	if (target >= fIndex.CountFrames())
 		return B_LAST_BUFFER_ERROR;
+	if (fKeyFramesOnly)
+		return ReadKeyFrame(buffer, width, height, bytesPerRow, header);
 	if (!CanContinueTo(target)) {
 		status = StartRunFor(target, INT32_MAX);
 		if (status != B_OK)
@@ -777,20 +795,8 @@ status_t TrackDecoder::Read(void* buffer, uint32 width, uint32 height, uint32 by
 		}
 		status = fConverter.Convert(fPicture, static_cast<uint8*>(buffer), width, height,
 			bytesPerRow);
-		if (header) {
-			*header = media_header();
-			header->type = B_MEDIA_RAW_VIDEO;
-			header->size_used = bytesPerRow * height;
-			int64 pts = PictureTimestamp();
-			const AVStream* stream = fSource->Context()->streams[fStream];
-			int64 since = 0;
-			if (PacketIndex::Difference(pts, fIndex.FrameTimestamp(0), &since))
-				header->start_time = av_rescale_q(since, stream->time_base,
-					AVRational{1, 1000000});
-			header->u.raw_video.field_sequence = uint32(target);
-			header->u.raw_video.first_active_line = 0;
-			header->u.raw_video.line_count = uint16(std::min<uint32>(height, 0xffff));
-		}
+		if (header)
+			DescribePicture(header, target, height, bytesPerRow);
 		RecordFacts(target);
 		av_frame_unref(fPicture);
 		fNextFrame = target + 1;

@@ -49,6 +49,10 @@ public:
 	status_t GetTiming(track_timing* timing);
 	const frame_facts& LastFrameFacts() const { return fLastFacts; }
 	conversion_facts Conversion() const;
+	// Reads key frames alone, each from its own packet (TrackKeyFrames.cpp):
+	// other frames then fail to read. B_NOT_SUPPORTED where pictures can
+	// only be counted.
+	status_t SetKeyFramesOnly(bool only);
 
 private:
 	status_t OpenDemuxer();
@@ -83,6 +87,10 @@ private:
 	int64 PictureTimestamp() const;
 	// Notes what the decoder said of fPicture, delivered as frame.
 	void RecordFacts(int64 frame);
+	void DescribePicture(media_header* header, int64 frame, uint32 height,
+		uint32 bytesPerRow) const;
+	status_t ReadKeyFrame(void* buffer, uint32 width, uint32 height, uint32 bytesPerRow,
+		media_header* header);
 
 	BString fPath;
 	int32 fStream;
@@ -131,4 +139,6 @@ private:
 	int64 fDecodedPictures = 0;
 	int64 fSeeks = 0;
 	frame_facts fLastFacts;
+	bool fKeyFramesOnly = false;
+	int32 fKeyPacketRead = -1;     // key packet the demuxer stands after; -1 unknown
 };

@@ -58,9 +58,13 @@ status_t TrackDecoder::GetTiming(track_timing* timing)
 		int64 start = fIndex.FrameTimestamp(frame);
 		if (start == PacketIndex::kNoTimestamp) {
 			timing->starts.clear();
+			timing->keyFrames.clear();
 			return B_OK;
 		}
 		timing->starts.push_back(start);
+		int32 packet = fIndex.PacketForTimestamp(start);
+		if (packet >= 0 && fIndex.PacketAt(packet).key)
+			timing->keyFrames.push_back(frame);
 	}
 	int64 end = fIndex.EndTimestamp();
 	timing->end = end == PacketIndex::kNoTimestamp || timing->starts.empty()
@@ -103,3 +107,4 @@ conversion_facts TrackDecoder::Conversion() const
 	}
 	return facts;
 }
+

@@ -2,10 +2,12 @@
 // same MovieDecomposer the application uses.
 //
 //   cadrelle-split MOVIE --info [--json]
-//   cadrelle-split MOVIE --raw [--frames LIST | --every N] [--manifest FILE]
-//   cadrelle-split MOVIE [--frames LIST | --every N] [--format NAME] [--out DIR]
+//   cadrelle-split MOVIE --raw [--frames LIST | --every N] [--at TIMES] [--keyframes]
+//                  [--scenes [T]] [--manifest FILE]
+//   cadrelle-split MOVIE [--frames LIST | --every N] [--at TIMES] [--keyframes]
+//                  [--scenes [T]] [--format NAME] [--out DIR]
 //                  [--prefix TEXT] [--suffix TEXT] [--initial-number N] [--digits N]
-//                  [--manifest FILE]
+//                  [--manifest FILE] [--skip-existing]
 //   cadrelle-split --list-formats
 //
 // Exit status: 0 done, 1 a movie that cannot be read or a file that cannot be
@@ -13,8 +15,10 @@
 // (cadrelle-split.1, beside this file) tells it to users.
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +43,8 @@
 #include "FrameWriter.h"
 #include "Manifest.h"
 #include "MovieFacts.h"
+#include "SceneScan.h"
+#include "TimeSelection.h"
 #include "ProgressLine.h"
 #include "StagedFile.h"
 
@@ -54,10 +60,12 @@ void synopsis(FILE* stream)
 {
 	fprintf(stream,
 		"usage: %s MOVIE --info [--json]\n"
-		"       %s MOVIE --raw [--frames LIST | --every N] [--manifest FILE] [--quiet]\n"
-		"       %s MOVIE [--frames LIST | --every N] [--format NAME] [--out DIR]\n"
+		"       %s MOVIE --raw [--frames LIST | --every N] [--at TIMES] [--keyframes]\n"
+		"                      [--scenes [T]] [--manifest FILE] [--quiet]\n"
+		"       %s MOVIE [--frames LIST | --every N] [--at TIMES] [--keyframes]\n"
+		"                      [--scenes [T]] [--format NAME] [--out DIR]\n"
 		"                      [--prefix TEXT] [--suffix TEXT] [--initial-number N]\n"
-		"                      [--digits N] [--manifest FILE] [--quiet]\n"
+		"                      [--digits N] [--manifest FILE] [--skip-existing] [--quiet]\n"
 		"       %s --list-formats | --help | --version\n",
 		kName, kName, kName, kName);
 }
@@ -73,6 +81,11 @@ void usage(FILE* stream)
 		"  --raw               write each frame's rows (B, G, R, X bytes) to standard output\n"
 		"  --frames LIST       frames by number from 0, in the order given: 0,7,2,10-20\n"
 		"  --every N           every N-th frame, from frame 0\n"
+		"  --at TIMES          frames shown at moments, after those of --frames:\n"
+		"                      12.5,1:02.040 (moments), 10-20 (a span), 10-20/0.5 (steps)\n"
+		"  --keyframes         of the frames taken, the key frames only\n"
+		"  --scenes [T]        of the frames taken, the first of each scene only; T, the\n"
+		"                      change that starts one, from 0 to 1 (default: 0.3)\n"
 		"  --format NAME       image format by name or extension (default: the first listed)\n"
 		"  --list-formats      print the image formats, a name and an extension a line\n"
 		"  --out DIR           folder for the image files (default: the current one)\n"
@@ -83,6 +96,7 @@ void usage(FILE* stream)
 		"  --manifest FILE     record each frame written: number, time, timestamp, duration,\n"
 		"                      picture type, key flag, file, size, SHA-256 (JSON when FILE\n"
 		"                      ends in .json, else CSV)\n"
+		"  --skip-existing     leave out the frames whose file is already there\n"
 		"  --quiet             no progress line on a terminal\n"
 		"  --help              print this and exit\n"
 		"  --version           print the version and exit\n"
@@ -148,6 +162,10 @@ struct Options {
 	bool listFormats = false;
 	bool quiet = false;
 	bool json = false;
+	bool keyframes = false;
+	bool skipExisting = false;
+	bool scenes = false;
+	const char* sceneThreshold = nullptr;
 	const char* format = nullptr;
 	const char* frames = nullptr;
 	const char* every = nullptr;
@@ -157,7 +175,14 @@ struct Options {
 	const char* initialNumber = nullptr;
 	const char* digits = nullptr;
 	const char* manifest = nullptr;
+	const char* at = nullptr;
 };
+
+// What may follow --scenes as its threshold rather than be the movie.
+bool looks_like_threshold(const char* text)
+{
+	return *text && strspn(text, "0123456789.") == strlen(text);
+}
 
 bool parse_integer(const char* text, long long minimum, long long* value)
 {
@@ -188,6 +213,7 @@ int parse_options(int argc, char** argv, Options* options)
 		{"--initial-number", &options->initialNumber},
 		{"--digits", &options->digits},
 		{"--manifest", &options->manifest},
+		{"--at", &options->at},
 	};
 	for (int i = 1; i < argc; i++) {
 		const char* argument = argv[i];
@@ -209,6 +235,22 @@ int parse_options(int argc, char** argv, Options* options)
 		}
 		if (strcmp(argument, "--json") == 0) {
 			options->json = true;
+			continue;
+		}
+		if (strcmp(argument, "--skip-existing") == 0) {
+			options->skipExisting = true;
+			continue;
+		}
+		if (strcmp(argument, "--keyframes") == 0) {
+			options->keyframes = true;
+			continue;
+		}
+		if (strcmp(argument, "--scenes") == 0 || strncmp(argument, "--scenes=", 9) == 0) {
+			options->scenes = true;
+			if (argument[8] == '=')
+				options->sceneThreshold = argument + 9;
+			else if (i + 1 < argc && looks_like_threshold(argv[i + 1]))
+				options->sceneThreshold = argv[++i];
 			continue;
 		}
 		if (strcmp(argument, "--raw") == 0) {
@@ -262,6 +304,12 @@ int parse_options(int argc, char** argv, Options* options)
 		return bad_usage("--format goes with image files, not with --info or --raw");
 	if (options->frames && options->every)
 		return bad_usage("--frames and --every do not go together");
+	if (options->at && options->every)
+		return bad_usage("--at and --every do not go together");
+	if (options->info && (options->at || options->keyframes || options->scenes))
+		return bad_usage("--at, --keyframes and --scenes pick frames to write, not --info");
+	if (options->skipExisting && (options->info || options->raw))
+		return bad_usage("--skip-existing goes with image files, not with --info or --raw");
 	if (options->json && !options->info)
 		return bad_usage("--json goes with --info");
 	if (options->manifest && options->info)
@@ -376,6 +424,17 @@ int main(int argc, char** argv)
 				+ options.every + "\"");
 		selection.SetEvery(every);
 	}
+	TimeSelection times;
+	if (options.at && !times.Parse(options.at, &error))
+		return bad_usage(error);
+	double threshold = SceneScan::kDefaultThreshold;
+	if (options.sceneThreshold) {
+		char* end = nullptr;
+		threshold = strtod(options.sceneThreshold, &end);
+		if (!*options.sceneThreshold || *end != '\0' || !(threshold >= 0 && threshold < 1))
+			return bad_usage(std::string("--scenes wants a threshold from 0 up to 1, not \"")
+				+ options.sceneThreshold + "\"");
+	}
 	long long initialNumber = 0;
 	if (options.initialNumber && !parse_integer(options.initialNumber, INT32_MIN,
 			&initialNumber))
@@ -462,9 +521,69 @@ int main(int argc, char** argv)
 
 	std::vector<int64> frames;
 	int64 outside = 0;
-	if (!selection.Resolve(count, &frames, &outside))
+	// --frames and --at add up; --at alone takes only its own.
+	if ((options.frames || !options.at) && !selection.Resolve(count, &frames, &outside))
 		return failed(options.movie, "frame " + std::to_string(outside)
 			+ " is not in the movie (it has " + std::to_string(count) + " frames)");
+	track_timing timing;
+	if ((options.at || options.keyframes) && decomposer.GetTiming(&timing) != B_OK)
+		timing = track_timing();
+	if (options.at) {
+		std::vector<int64> timed;
+		if (!times.Resolve(timing, &timed, &error))
+			return failed(options.movie, error);
+		frames.insert(frames.end(), timed.begin(), timed.end());
+	}
+	// --keyframes and --scenes keep, of the frames taken, those they name.
+	auto keep_only = [&frames](const std::vector<int64>& named) {
+		std::vector<int64> kept;
+		for (int64 frame : frames) {
+			if (std::binary_search(named.begin(), named.end(), frame))
+				kept.push_back(frame);
+		}
+		frames.swap(kept);
+	};
+	// The decoder's flag decides; the container's marks say which frames
+	// may have it. Where the timestamps do not tell them apart, every frame
+	// taken is decoded and looked at.
+	bool checkKey = options.keyframes;
+	if (options.keyframes && !timing.starts.empty()) {
+		keep_only(timing.keyFrames);
+		if (decomposer.SetKeyFramesOnly(true) != B_OK)
+			return failed(options.movie, "key frames cannot be read alone");
+	} else if (options.keyframes) {
+		std::vector<int64> keys;
+		for (int64 frame : frames) {
+			BBitmap* bitmap = decomposer.GetBitmap(frame);
+			if (!bitmap || !bitmap->IsValid()) {
+				delete bitmap;
+				return undecodable(frame);
+			}
+			delete bitmap;
+			frame_facts facts;
+			if (decomposer.GetFrameFacts(&facts) == B_OK && facts.key)
+				keys.push_back(frame);
+		}
+		std::sort(keys.begin(), keys.end());
+		keep_only(keys);
+		checkKey = false;
+	}
+	if (options.scenes && !frames.empty()) {
+		BBitmap* first = decomposer.GetBitmap(0);
+		if (!first || !first->IsValid()) {
+			delete first;
+			return undecodable(0);
+		}
+		int32 width = first->PixelWidth();
+		int32 height = first->PixelHeight();
+		delete first;
+		std::vector<int64> starts;
+		int64 failedFrame = 0;
+		if (SceneScan::Run(&decomposer, count, width, height, threshold, &starts,
+				&failedFrame) != B_OK)
+			return undecodable(failedFrame);
+		keep_only(starts);
+	}
 
 	// The manifest's folder is tried before any frame is written, and the
 	// facts of its head gathered.
@@ -506,6 +625,11 @@ int main(int argc, char** argv)
 				delete bitmap;
 				return undecodable(frame);
 			}
+			if (checkKey && !record_for(frame).facts.key) {
+				delete bitmap;
+				progress.Done(++done);
+				continue;
+			}
 			status = write_frame_raw(bitmap, output);
 			if (status == B_OK && manifest) {
 				ManifestRecord record = record_for(frame);
@@ -527,6 +651,13 @@ int main(int argc, char** argv)
 		// The same naming and writing as the window's export.
 		std::string name = file_name(options, int32(initialNumber), frame, suffix, int(digits));
 		std::string path = std::string(options.out) + "/" + name;
+		// A resumed run: what an earlier one wrote is whole, since every
+		// image gets its name only once complete.
+		struct stat existing;
+		if (options.skipExisting && lstat(path.c_str(), &existing) == 0) {
+			progress.Done(++done);
+			continue;
+		}
 		// Written under a temporary name and renamed when complete: a run
 		// that fails or is stopped leaves no cut-short image behind.
 		StagedFile staged(path);
@@ -536,6 +667,11 @@ int main(int argc, char** argv)
 			status = writer.Write(frame, staged.Path(), &step);
 		if (step == FrameFileWriter::kDecode)
 			return undecodable(frame);
+		if (status == B_OK && checkKey && !record_for(frame).facts.key) {
+			// Marked key by the container, not by the decoder: not taken.
+			progress.Done(++done);
+			continue;
+		}
 		ManifestRecord record;
 		if (status == B_OK && manifest) {
 			record = record_for(frame);

@@ -21,6 +21,7 @@ public:
 	status_t GetTiming(track_timing*) { return B_NOT_SUPPORTED; }
 	status_t GetFrameFacts(frame_facts*) const { return B_NOT_SUPPORTED; }
 	status_t GetConversionFacts(conversion_facts*) const { return B_NOT_SUPPORTED; }
+	status_t SetKeyFramesOnly(bool) { return B_NOT_SUPPORTED; }
 
 private:
 	int32 fIndex;

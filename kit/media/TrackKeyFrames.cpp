@@ -1,0 +1,88 @@
+// Reading key frames alone: each key packet is given to the decoder by
+// itself and drained, so that a run over the key frames of a long movie
+// decodes one picture per key frame and reads the packets between them
+// without decoding them. The decoder's own skipping (skip_frame) is not
+// used: FFmpeg's H.264 decoder, told to skip the pictures between the key
+// pictures of open groups of pictures, drops key pictures and stamps the
+// others with one timestamp.
+
+#include "TrackDecoder.h"
+
+#include "Libav.h"
+
+status_t TrackDecoder::SetKeyFramesOnly(bool only)
+{
+	status_t status = Prepare();
+	if (status != B_OK)
+		return status;
+	if (fDecoderStatus != B_OK)
+		return fDecoderStatus;
+	// A key frame is found by its timestamp; where pictures can only be
+	// counted from the start, every one must come out.
+	if (only && !fIndex.HasTimestamps())
+		return B_NOT_SUPPORTED;
+	if (only != fKeyFramesOnly)
+		ResetRun();
+	fKeyFramesOnly = only;
+	fKeyPacketRead = -1;
+	return B_OK;
+}
+
+status_t TrackDecoder::ReadKeyFrame(void* buffer, uint32 width, uint32 height,
+	uint32 bytesPerRow, media_header* header)
+{
+	int64 target = fNextFrame;
+	int64 timestamp = fIndex.FrameTimestamp(target);
+	int32 packet = timestamp == PacketIndex::kNoTimestamp ? -1
+		: fIndex.PacketForTimestamp(timestamp);
+	if (packet < 0 || !fIndex.PacketAt(packet).key)
+		return B_MEDIA_DECODE_FAILED;
+
+	// To the key packet: reading on from the one before costs no decoding
+	// and no seek; anything else seeks.
+	status_t status = B_ERROR;
+	if (fKeyPacketRead >= 0 && fKeyPacketRead < packet && !fDemuxEnded)
+		status = ReadOnTo(packet);
+	if (status != B_OK) {
+		status = SeekToKey(packet);
+		if (status == B_OK && fIndex.PacketForTimestamp(fPacket->pts) != packet)
+			status = ReadOnTo(packet);
+		if (status != B_OK) {
+			fKeyPacketRead = -1;
+			return status == B_LAST_BUFFER_ERROR || status == B_ERROR
+				? B_MEDIA_DECODE_FAILED : status;
+		}
+	}
+	fKeyPacketRead = packet;
+	fRunValid = false;
+
+	int error = avcodec_send_packet(fCodec, fPacket);
+	av_packet_unref(fPacket);
+	fPacketPending = false;
+	if (error == AVERROR(ENOMEM))
+		return B_NO_MEMORY;
+	bool found = false;
+	if (error >= 0 && avcodec_send_packet(fCodec, nullptr) >= 0) {
+		for (;;) {
+			error = avcodec_receive_frame(fCodec, fPicture);
+			if (error != 0)
+				break;
+			fDecodedPictures++;
+			if (!found && PictureTimestamp() == timestamp) {
+				found = true;
+				status = fConverter.Convert(fPicture, static_cast<uint8*>(buffer), width,
+					height, bytesPerRow);
+				if (header)
+					DescribePicture(header, target, height, bytesPerRow);
+				RecordFacts(target);
+			}
+			av_frame_unref(fPicture);
+		}
+	}
+	// Drained, the decoder takes packets again only once flushed.
+	avcodec_flush_buffers(fCodec);
+	fNextFrame = target + 1;
+	if (!found)
+		return error == AVERROR(ENOMEM) ? B_NO_MEMORY : B_MEDIA_DECODE_FAILED;
+	return status;
+}
