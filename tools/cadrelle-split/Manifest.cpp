@@ -57,7 +57,7 @@ std::string Manifest::Json(const MovieFacts& movie) const
 		}
 		text += ", \"time_base\": " + json_text::Quote(movie.TimeBase());
 		text += ", \"duration\": " + (movie.HasTimes()
-			? json_text::Seconds(movie.Seconds(movie.DurationOf(facts.frame)))
+			? json_text::Seconds(movie.DurationOf(facts.frame))
 			: std::string("null"));
 		text += ", \"picture_type\": " + json_text::Quote(std::string(1, facts.pictureType));
 		text += std::string(", \"key\": ") + (facts.key ? "true" : "false");
@@ -84,7 +84,7 @@ std::string Manifest::Csv(const MovieFacts& movie) const
 		text += (facts.hasTimestamp ? std::to_string(facts.timestamp) : "") + ",";
 		text += movie.TimeBase() + ",";
 		text += (movie.HasTimes()
-			? json_text::Seconds(movie.Seconds(movie.DurationOf(facts.frame))) : "") + ",";
+			? json_text::Seconds(movie.DurationOf(facts.frame)) : "") + ",";
 		text += std::string(1, facts.pictureType) + ",";
 		text += std::string(facts.key ? "1" : "0") + ",";
 		text += (fRaw ? std::to_string(record.offset) : csv_field(record.file)) + ",";

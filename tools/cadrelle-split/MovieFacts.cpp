@@ -33,25 +33,25 @@ bool MovieFacts::Gather(MovieDecomposer* decomposer, const char* path)
 	return true;
 }
 
-double MovieFacts::Seconds(int64 ticks) const
+double MovieFacts::Seconds(int64 from, int64 to) const
 {
 	if (timing.time_base_den == 0)
 		return 0;
-	return double(ticks) * timing.time_base_num / timing.time_base_den;
+	return double(__int128(to) - from) * timing.time_base_num / timing.time_base_den;
 }
 
 double MovieFacts::SecondsFromStart(int64 timestamp) const
 {
-	return HasTimes() ? Seconds(timestamp - timing.starts.front()) : 0;
+	return HasTimes() ? Seconds(timing.starts.front(), timestamp) : 0;
 }
 
-int64 MovieFacts::DurationOf(int64 frame) const
+double MovieFacts::DurationOf(int64 frame) const
 {
 	if (!HasTimes() || frame < 0 || frame >= int64(timing.starts.size()))
 		return 0;
 	size_t n = size_t(frame);
 	int64 next = n + 1 < timing.starts.size() ? timing.starts[n + 1] : timing.end;
-	return std::max<int64>(0, next - timing.starts[n]);
+	return std::max(0.0, Seconds(timing.starts[n], next));
 }
 
 std::string MovieFacts::TimeBase() const
@@ -63,7 +63,7 @@ double MovieFacts::AverageFrameRate() const
 {
 	if (!HasTimes())
 		return 0;
-	double length = Seconds(timing.end - timing.starts.front());
+	double length = Seconds(timing.starts.front(), timing.end);
 	return length > 0 ? double(timing.starts.size()) / length : 0;
 }
 
@@ -71,10 +71,10 @@ bool MovieFacts::VariableFrameRate() const
 {
 	if (timing.starts.size() < 3)
 		return false;
-	int64 shortest = INT64_MAX;
-	int64 longest = 0;
+	__int128 shortest = INT64_MAX;
+	__int128 longest = 0;
 	for (size_t n = 1; n < timing.starts.size(); n++) {
-		int64 interval = timing.starts[n] - timing.starts[n - 1];
+		__int128 interval = __int128(timing.starts[n]) - timing.starts[n - 1];
 		shortest = std::min(shortest, interval);
 		longest = std::max(longest, interval);
 	}
@@ -95,7 +95,7 @@ std::string MovieFacts::JsonFields(const char* indent) const
 	text += in + "\"frames\": " + std::to_string(frames) + ",\n";
 	if (HasTimes()) {
 		text += in + "\"duration\": "
-			+ json_text::Seconds(Seconds(timing.end - timing.starts.front())) + ",\n";
+			+ json_text::Seconds(Seconds(timing.starts.front(), timing.end)) + ",\n";
 		text += in + "\"frame_rate\": " + rate + ",\n";
 		text += in + "\"variable_frame_rate\": "
 			+ (VariableFrameRate() ? "true" : "false") + ",\n";

@@ -29,9 +29,11 @@ struct MovieFacts {
 	bool HasTimes() const { return !timing.starts.empty(); }
 	// Seconds from the start of frame 0 to the given timestamp.
 	double SecondsFromStart(int64 timestamp) const;
-	// The frame's length in the stream's ticks; 0 without timestamps.
-	int64 DurationOf(int64 frame) const;
-	double Seconds(int64 ticks) const;
+	// The frame's length in seconds; 0 without timestamps.
+	double DurationOf(int64 frame) const;
+	// Seconds from one timestamp to a later one. Damaged streams carry
+	// timestamps near the 64-bit limits: the difference is taken wider.
+	double Seconds(int64 from, int64 to) const;
 	std::string TimeBase() const;
 
 	// Frames a second on average, 0 when unknown; whether frames last

@@ -70,11 +70,12 @@ bool parse_time(const std::string& text, int64* nanoseconds)
 	return true;
 }
 
-// Whether tick (counted from frame 0's start) is at or before the moment.
-bool starts_by(int64 ticks, int64 nanoseconds, const track_timing& timing)
+// Whether a timestamp is at or before the moment, counted from origin.
+bool starts_by(int64 timestamp, int64 origin, int64 nanoseconds, const track_timing& timing)
 {
-	// ticks * num / den <= ns / 1e9, in integers.
-	return __int128(ticks) * timing.time_base_num * kNanoseconds
+	// (timestamp - origin) * num / den <= ns / 1e9, in integers wide enough
+	// for timestamps anywhere in 64 bits.
+	return (__int128(timestamp) - origin) * timing.time_base_num * kNanoseconds
 		<= __int128(nanoseconds) * timing.time_base_den;
 }
 
@@ -129,19 +130,18 @@ bool TimeSelection::Resolve(const track_timing& timing, std::vector<int64>* fram
 		return false;
 	}
 	int64 origin = timing.starts.front();
-	int64 length = timing.end - origin;
 	// The frame shown at the moment: the last whose start is at or before it.
 	auto shown_at = [&](int64 moment) {
 		auto after = std::partition_point(timing.starts.begin(), timing.starts.end(),
-			[&](int64 start) { return starts_by(start - origin, moment, timing); });
+			[&](int64 start) { return starts_by(start, origin, moment, timing); });
 		return int64(after - timing.starts.begin()) - 1;
 	};
 	// A moment in the movie comes before the end of its last frame.
-	auto inside = [&](int64 moment) { return !starts_by(length, moment, timing); };
+	auto inside = [&](int64 moment) { return !starts_by(timing.end, origin, moment, timing); };
 	auto beyond = [&](const Item& item) {
 		char seconds[64];
 		snprintf(seconds, sizeof seconds, "%.3f",
-			double(length) * timing.time_base_num / timing.time_base_den);
+			double(__int128(timing.end) - origin) * timing.time_base_num / timing.time_base_den);
 		*error = "time " + item.text + " is beyond the movie (it lasts " + seconds + " s)";
 		return false;
 	};
