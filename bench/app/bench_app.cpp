@@ -5,11 +5,16 @@
 //                                      BM_EveryFrame: "Every x frame" 1 until
 //                                      every selection notice is handled;
 //                                      both on CADRELLE_BENCH_MOVIE.
+//   bench_app --load MOVIE             the program's start, the movie
+//                                      dropped and its list filled, for
+//                                      timing the process beside ffprobe;
 //   bench_app --export MOVIE DIR N     the whole export run of frames 0 to
 //                                      N - 1 into DIR as PNG, for timing the
 //                                      process beside cadrelle-split.
 
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -149,6 +154,19 @@ void BM_EveryFrame(benchmark::State& state)
 }
 BENCHMARK(BM_EveryFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+int Load(const char* movie)
+{
+	Session& session = Shared();
+	session.Drop("video_view", movie);
+	if (session.Lines() == 0) {
+		fprintf(stderr, "bench_app: %s gave no lines\n", movie);
+		return 1;
+	}
+	// The figure ends with the list filled: the window and its lines are
+	// not taken down one by one first.
+	_exit(0);
+}
+
 int Export(const char* movie, const char* folder, int32 count)
 {
 	Session session;
@@ -173,6 +191,8 @@ int Export(const char* movie, const char* folder, int32 count)
 
 int main(int argc, char** argv)
 {
+	if (argc == 3 && std::string(argv[1]) == "--load")
+		return Load(argv[2]);
 	if (argc == 5 && std::string(argv[1]) == "--export")
 		return Export(argv[2], argv[3], int32(atoi(argv[4])));
 	benchmark::Initialize(&argc, argv);

@@ -33,11 +33,16 @@ row "measure" "cadrelle" "other" "ratio" "target"
 best ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets \
 	-of csv=p=0 long.mp4
 probe=$best
-CADRELLE_BENCH_MOVIE=$work/long.mp4 "$bench" --benchmark_format=csv 2> /dev/null > bench.csv
-load=$(awk -F, '/BM_LoadMovie/ { printf "%.3f", $3 / 1000 }' bench.csv)
-every=$(awk -F, '/BM_EveryFrame/ { printf "%.3f", $3 / 1000 }' bench.csv)
+# The whole program, started, the movie dropped, the list filled, beside
+# the whole ffprobe: the program's own start counts against it.
+best "$bench" --load "$work/long.mp4"
+load=$best
 row "load 216,000 frames / ffprobe -count_packets (s)" "$load" "$probe" "$(ratio "$load" "$probe")" \
 	"<= 1.5"
+CADRELLE_BENCH_MOVIE=$work/long.mp4 "$bench" --benchmark_format=csv 2> /dev/null > bench.csv
+inside=$(awk -F, '/BM_LoadMovie/ { printf "%.3f", $3 / 1000 }' bench.csv)
+every=$(awk -F, '/BM_EveryFrame/ { printf "%.3f", $3 / 1000 }' bench.csv)
+row "  the load alone, inside the program (s)" "$inside" "$probe" "$(ratio "$inside" "$probe")" ""
 row "every x frame 1 on them, until idle (s)" "$every" "" "" "< 2"
 
 rm -rf window split
