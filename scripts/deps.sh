@@ -9,7 +9,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 wanted=$({
   for f in "$here"/packages/*.txt; do
     case "$(basename "$f")" in
-      *-tools.txt) ;;   # lists for one command are asked for by name
+      # Lists for one command or one kind of build are asked for by name.
+      *-tools.txt | test-*.txt) ;;
       *) sed -e 's/#.*//' -e 's/[[:space:]]//g' "$f" ;;
     esac
   done
@@ -28,18 +29,19 @@ done
 
 if [ "$(id -u)" -ne 0 ]; then
   # The way to root that this machine has: sudo only where it is installed
-  # and this user may use it (a minimal Debian has no sudo).
+  # and this user may use it (a minimal Debian has no sudo). The command
+  # ends the line, so that it can be copied into a shell whole.
   command="apt-get install$missing"
   if command -v sudo >/dev/null 2>&1 &&
      { sudo -n true 2>/dev/null || id -nG | tr ' ' '\n' | grep -qx -e sudo -e admin; }; then
-    how="sudo $command"
+    how="Install them with: sudo $command"
   elif command -v su >/dev/null 2>&1; then
-    how="su -c '$command'   (with root's password)"
+    how="Install them with root's password: su -c '$command'"
   else
-    how="$command   (as root)"
+    how="Install them as root: $command"
   fi
   echo "Cadrelle needs these Debian packages:$missing" >&2
-  echo "Install them with: $how" >&2
+  echo "$how" >&2
   exit 1
 fi
 echo "Installing:$missing"
