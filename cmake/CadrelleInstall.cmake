@@ -10,7 +10,23 @@ set(data "${PROJECT_SOURCE_DIR}/data")
 install(TARGETS cadrelle cadrelle-split RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(FILES "${data}/${CADRELLE_APP_ID}.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
-install(FILES "${data}/${CADRELLE_APP_ID}.metainfo.xml"
+
+# The metainfo names the project's address and the README's screenshot
+# there, with the picture's size as the file has it.
+# FIXME: a placeholder until the project has a public address.
+set(CADRELLE_HOMEPAGE "https://cadrelle.example.org" CACHE STRING
+    "The project's public address, where docs/ is served from")
+set(screenshot "${PROJECT_SOURCE_DIR}/docs/cadrelle-window.png")
+file(READ "${screenshot}" png_header LIMIT 24 HEX)
+if(NOT png_header MATCHES "^89504e470d0a1a0a........49484452(........)(........)")
+  message(FATAL_ERROR "${screenshot} is not a PNG picture")
+endif()
+math(EXPR CADRELLE_SCREENSHOT_WIDTH "0x${CMAKE_MATCH_1}")
+math(EXPR CADRELLE_SCREENSHOT_HEIGHT "0x${CMAKE_MATCH_2}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${screenshot}")
+configure_file("${data}/${CADRELLE_APP_ID}.metainfo.xml.in"
+               "${PROJECT_BINARY_DIR}/${CADRELLE_APP_ID}.metainfo.xml" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/${CADRELLE_APP_ID}.metainfo.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 
 # The icon: the drawing as it is, and each pixel size rendered from it at

@@ -141,6 +141,23 @@ TEST_F(InstallTree, LauncherEntryAndMetainfoPassTheirValidators)
 	EXPECT_NE(component.find("<id>" + kId + "</id>"), std::string::npos);
 	EXPECT_NE(component.find("<launchable type=\"desktop-id\">" + kId + ".desktop</launchable>"),
 		std::string::npos);
+	// The screenshot is the README's picture, at the size the file has now.
+	fs::path picture = fs::path(CADRELLE_SOURCE_DIR) / "docs/cadrelle-window.png";
+	EXPECT_NE(Slurp((fs::path(CADRELLE_SOURCE_DIR) / "README.md").string())
+			.find("(docs/cadrelle-window.png)"),
+		std::string::npos);
+	unsigned width = 0;
+	unsigned height = 0;
+	ASSERT_TRUE(PngSize(picture, &width, &height)) << picture;
+	std::string image = "<image type=\"source\" width=\"" + std::to_string(width)
+		+ "\" height=\"" + std::to_string(height) + "\">";
+	size_t at = component.find(image);
+	ASSERT_NE(at, std::string::npos) << image << "\n" << component;
+	size_t end = component.find("</image>", at);
+	ASSERT_NE(end, std::string::npos);
+	std::string url = component.substr(at + image.size(), end - at - image.size());
+	EXPECT_EQ(url.rfind("https://", 0), 0u) << url;
+	EXPECT_TRUE(url.ends_with("/docs/cadrelle-window.png")) << url;
 
 	if (!OnPath("desktop-file-validate") || !OnPath("appstreamcli"))
 		GTEST_SKIP() << "desktop-file-validate (desktop-file-utils) or appstreamcli (appstream) "
@@ -148,14 +165,8 @@ TEST_F(InstallTree, LauncherEntryAndMetainfoPassTheirValidators)
 	std::string output;
 	EXPECT_EQ(Shell("desktop-file-validate " + Quote(desktop.string()), &output), 0) << output;
 	EXPECT_EQ(output, "");
-	// The project has no public address yet to give as its homepage, which
-	// AppStream 1.0 (Debian 13) warns of; 0.16 (Debian 12) knows no such tag.
-	std::string options = "--no-net";
-	if (Shell("appstreamcli --version", &output) == 0
-		&& output.find("version: 0.") == std::string::npos)
-		options += " --override=url-homepage-missing=info";
-	EXPECT_EQ(Shell("appstreamcli validate " + options + " " + Quote(metainfo.string()), &output),
-		0) << output;
+	EXPECT_EQ(Shell("appstreamcli validate --no-net " + Quote(metainfo.string()), &output), 0)
+		<< output;
 }
 
 } // namespace
