@@ -1,7 +1,8 @@
 // Replays fuzzing inputs with the normal build: every file of the folders
 // given goes through the fuzzing target in this process (under the
 // sanitizers of the build), and, with --split TOOL, through cadrelle-split's
-// --info and --raw, which must read the movie or refuse it in one line.
+// --info, --raw and image export, which must read the movie or refuse it in
+// one line.
 //
 //   fuzz_movie_replay [--split TOOL] FOLDER|FILE...
 
@@ -14,6 +15,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -81,9 +84,16 @@ void use_one_core(bool one)
 
 // Runs the tool on the movie; empty when it read the movie or refused it
 // with exit status 1 and one line, else what went wrong.
-std::string run_tool(const char* tool, const std::string& movie, const char* mode,
-	const char* more)
+std::string run_tool(const char* tool, const std::string& movie,
+	const std::vector<std::string>& options)
 {
+	std::vector<const char*> arguments = {tool, movie.c_str()};
+	std::string what;
+	for (const std::string& option : options) {
+		arguments.push_back(option.c_str());
+		what += (what.empty() ? "" : " ") + option;
+	}
+	arguments.push_back(nullptr);
 	int pipes[2];
 	if (pipe(pipes) != 0)
 		return std::string("pipe: ") + strerror(errno);
@@ -98,10 +108,7 @@ std::string run_tool(const char* tool, const std::string& movie, const char* mod
 		close(pipes[1]);
 		// A hang ends in SIGALRM, which the parent reports.
 		alarm(kToolSeconds);
-		if (more)
-			execl(tool, tool, movie.c_str(), mode, more, "7", static_cast<char*>(nullptr));
-		else
-			execl(tool, tool, movie.c_str(), mode, static_cast<char*>(nullptr));
+		execv(tool, const_cast<char* const*>(arguments.data()));
 		_exit(127);
 	}
 	close(pipes[1]);
@@ -114,7 +121,6 @@ std::string run_tool(const char* tool, const std::string& movie, const char* mod
 	int status = 0;
 	if (waitpid(child, &status, 0) != child)
 		return std::string("waitpid: ") + strerror(errno);
-	std::string what = std::string(mode) + (more ? " --every 7" : "");
 	if (WIFSIGNALED(status))
 		return what + ": ended by signal " + std::to_string(WTERMSIG(status)) + "\n" + said;
 	int code = WEXITSTATUS(status);
@@ -125,6 +131,18 @@ std::string run_tool(const char* tool, const std::string& movie, const char* mod
 		return "";
 	return what + ": exit status " + std::to_string(code) + ", " + std::to_string(lines)
 		+ " lines:\n" + said;
+}
+
+void empty_folder(const std::string& path)
+{
+	DIR* folder = opendir(path.c_str());
+	if (!folder)
+		return;
+	while (dirent* entry = readdir(folder)) {
+		if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
+			unlink((path + "/" + entry->d_name).c_str());
+	}
+	closedir(folder);
 }
 
 } // namespace
@@ -143,6 +161,16 @@ int main(int argc, char** argv)
 	if (files.empty()) {
 		fprintf(stderr, "usage: fuzz_movie_replay [--split TOOL] FOLDER|FILE...\n");
 		return 2;
+	}
+	std::string images;
+	if (tool) {
+		const char* base = getenv("TMPDIR");
+		std::string pattern = std::string(base && *base ? base : "/tmp") + "/movie-replay-XXXXXX";
+		if (!mkdtemp(pattern.data())) {
+			fprintf(stderr, "fuzz_movie_replay: %s: %s\n", pattern.c_str(), strerror(errno));
+			return 2;
+		}
+		images = pattern;
 	}
 	int failures = 0;
 	for (const std::string& file : files) {
@@ -163,15 +191,21 @@ int main(int argc, char** argv)
 		close(saved);
 		if (!tool)
 			continue;
-		for (const char* mode : {"--info", "--raw"}) {
-			std::string wrong = run_tool(tool, file, mode, strcmp(mode, "--raw") == 0
-				? "--every" : nullptr);
+		// Image files go to a folder of this run's own, emptied after each
+		// input: the images' writers see the damaged pictures too.
+		std::vector<std::vector<std::string>> runs = {{"--info"}, {"--raw", "--every", "7"},
+			{"--every", "7", "--format", "png", "--out", images}};
+		for (const std::vector<std::string>& options : runs) {
+			std::string wrong = run_tool(tool, file, options);
 			if (!wrong.empty()) {
 				fprintf(stderr, "%s: %s\n", file.c_str(), wrong.c_str());
 				failures++;
 			}
 		}
+		empty_folder(images);
 	}
+	if (tool)
+		rmdir(images.c_str());
 	printf("replayed %zu inputs, %d failures\n", files.size(), failures);
 	return failures == 0 ? 0 : 1;
 }
