@@ -70,6 +70,39 @@ status_t MovieDecomposer::Init()
 	return B_ERROR;
 }
 
+status_t MovieDecomposer::GetFrameSize(uint32* width, uint32* height)
+{
+	if (!fVideoTrack)
+		return B_NO_INIT;
+	uint32 shownWidth = fFormat.u.raw_video.display.line_width;
+	uint32 shownHeight = fFormat.u.raw_video.display.line_count;
+	status_t err = AgreeFormat(B_RGB32, shownWidth, shownHeight, shownWidth * 4);
+	if (err != B_OK)
+		return err;
+	*width = fFormat.u.raw_video.display.line_width;
+	*height = fFormat.u.raw_video.display.line_count;
+	return B_OK;
+}
+
+status_t MovieDecomposer::AgreeFormat(color_space space, uint32 width, uint32 height,
+	uint32 bytesPerRow)
+{
+	fFormat = media_format();
+	fFormat.u.raw_video.last_active = height - 1;
+	fFormat.u.raw_video.orientation = B_VIDEO_TOP_LEFT_RIGHT;
+	fFormat.u.raw_video.pixel_width_aspect = 1;
+	fFormat.u.raw_video.pixel_height_aspect = 3;
+	fFormat.u.raw_video.display.format = space;
+	fFormat.u.raw_video.display.line_width = width;
+	fFormat.u.raw_video.display.line_count = height;
+	fFormat.u.raw_video.display.bytes_per_row = bytesPerRow;
+
+	status_t err = fVideoTrack->DecodedFormat(&fFormat);
+	if (err != B_OK)
+		printf("error with BMediaTrack::DecodedFormat() -- %s\n", strerror(err));
+	return err;
+}
+
 BBitmap* MovieDecomposer::GetBitmap(int64 frame)
 {
 	if (!fVideoTrack)
@@ -85,19 +118,9 @@ BBitmap* MovieDecomposer::GetBitmap(int64 frame)
 		return nullptr;
 	}
 
-	fFormat = media_format();
-	fFormat.u.raw_video.last_active = height - 1;
-	fFormat.u.raw_video.orientation = B_VIDEO_TOP_LEFT_RIGHT;
-	fFormat.u.raw_video.pixel_width_aspect = 1;
-	fFormat.u.raw_video.pixel_height_aspect = 3;
-	fFormat.u.raw_video.display.format = bitmap->ColorSpace();
-	fFormat.u.raw_video.display.line_width = width;
-	fFormat.u.raw_video.display.line_count = height;
-	fFormat.u.raw_video.display.bytes_per_row = uint32(bitmap->BytesPerRow());
-
-	status_t err = fVideoTrack->DecodedFormat(&fFormat);
+	status_t err = AgreeFormat(bitmap->ColorSpace(), width, height,
+		uint32(bitmap->BytesPerRow()));
 	if (err != B_OK) {
-		printf("error with BMediaTrack::DecodedFormat() -- %s\n", strerror(err));
 		delete bitmap;
 		return nullptr;
 	}

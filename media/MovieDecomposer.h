@@ -5,6 +5,7 @@
 
 #include <EntryRef.h>
 #include <FrameFacts.h>
+#include <GraphicsDefs.h>
 #include <MediaDefs.h>
 #include <SupportDefs.h>
 
@@ -24,6 +25,9 @@ public:
 	int64 CountFrames();
 	// A new bitmap of the frame, which the caller deletes; NULL on failure.
 	BBitmap* GetBitmap(int64 frame);
+	// The size of the bitmaps GetBitmap gives, agreed with the track as
+	// GetBitmap agrees it, with no picture decoded.
+	status_t GetFrameSize(uint32* width, uint32* height);
 
 	// For a caller that records what it wrote: the frames' timestamps; what
 	// the decoder said of the frame the last GetBitmap returned; the
@@ -41,6 +45,8 @@ public:
 
 private:
 	status_t Init();
+	// Asks the track for the decoded form; fFormat holds what it agreed.
+	status_t AgreeFormat(color_space space, uint32 width, uint32 height, uint32 bytesPerRow);
 
 	BMediaFile* fMediaFile;
 	BMediaTrack* fVideoTrack;

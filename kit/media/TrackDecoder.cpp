@@ -21,8 +21,6 @@ constexpr int kSeekAttempts = 4;
 // tell where its frames start.
 constexpr int kMaxPacketsBeforeFirstPicture = 2000;
 
-constexpr int kMaxThreads = 8;
-
 // How many key packets further back a read tries for a frame that a run
 // from a later key packet passed without delivering.
 constexpr int kMaxBackoffs = 2;
@@ -114,6 +112,70 @@ status_t TrackDecoder::OpenDemuxer()
 	return B_OK;
 }
 
+ThreadChoice TrackDecoder::Threads() const
+{
+	const AVCodecParameters* parameters = fSource->Context()->streams[fStream]->codecpar;
+	size_t pictureBytes = 0;
+	if (parameters->width > 0 && parameters->height > 0) {
+		int size = parameters->format >= 0 ? av_image_get_buffer_size(
+			AVPixelFormat(parameters->format), parameters->width, parameters->height, 1) : -1;
+		pictureBytes = size > 0 ? size_t(size)
+			: size_t(parameters->width) * size_t(parameters->height) * 4;
+	}
+	// FFmpeg 5.1's VP3 and Theora decoder gives pictures that depend on the
+	// timing of its frame threads (4:4:4 Theora on a busy machine: another
+	// frame's picture, as from the ffmpeg tool unless -threads 1): slices
+	// only there.
+	bool framesInFlight = parameters->codec_id != AV_CODEC_ID_THEORA
+		&& parameters->codec_id != AV_CODEC_ID_VP3;
+	return ThreadChoice(av_cpu_count(), pictureBytes, framesInFlight);
+}
+
+status_t TrackDecoder::UseThreads(const DecoderThreads& threads)
+{
+	if (fCodec && threads == fThreads)
+		return B_OK;
+	// The thread count is fixed when a decoder opens: a new one takes over,
+	// and the run it was in is over.
+	ResetRun();
+	avcodec_free_context(&fCodec);
+	fThreads = threads;
+	return fDecoderStatus = OpenDecoder();
+}
+
+int64 TrackDecoder::PicturesToReach(int64 frame) const
+{
+	if (fIndex.HasTimestamps()) {
+		int32 key = fIndex.KeyPacketFor(frame, INT32_MAX);
+		if (key < 0 || fIndex.KeyBefore(key) < 0)
+			return -1;
+		return frame - fIndex.FirstFrameFrom(fIndex.PacketAt(key).pts) + 1;
+	}
+	int32 learned = LearnedKeyFor(frame, INT32_MAX);
+	if (learned <= 0)
+		return -1;
+	return frame - fFrameOfPacket[size_t(learned)] + 1;
+}
+
+status_t TrackDecoder::StartRunWithThreadsFor(int64 frame)
+{
+	// Reading from the start of the stream is how reading a whole movie
+	// begins; a run from a key packet elsewhere is a seek, which wants its
+	// one frame soon.
+	ThreadChoice choice = Threads();
+	int64 pictures = PicturesToReach(frame);
+	status_t status = UseThreads(pictures < 0 ? choice.ForRun() : choice.ForPictures(pictures));
+	if (status != B_OK)
+		return status;
+	return StartRunFor(frame, INT32_MAX);
+}
+
+bool TrackDecoder::RunOutgrewItsThreads() const
+{
+	DecoderThreads run = Threads().ForRun();
+	return fThreads != run && fRunPictures >= run.count;
+}
+
 status_t TrackDecoder::OpenDecoder()
 {
 	const AVStream* stream = fSource->Context()->streams[fStream];
@@ -127,18 +189,7 @@ status_t TrackDecoder::OpenDecoder()
 	if (error < 0)
 		return error == AVERROR(ENOMEM) ? B_NO_MEMORY : B_MEDIA_DECODER_FAILED;
 	context->pkt_timebase = stream->time_base;
-	// The machine's cores, the libraries' own choice, but no more than eight:
-	// each frame thread holds a picture in flight, which every seek must
-	// decode through and which costs memory, and beyond eight they add
-	// little speed (on a busy machine they lose it).
-	context->thread_count = av_cpu_count() > kMaxThreads ? kMaxThreads : 0;
-	context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-	// FFmpeg 5.1's VP3 and Theora decoder gives pictures that depend on the
-	// timing of its frame threads (4:4:4 Theora on a busy machine: another
-	// frame's picture, as from the ffmpeg tool unless -threads 1): slices
-	// only there.
-	if (codec->id == AV_CODEC_ID_THEORA || codec->id == AV_CODEC_ID_VP3)
-		context->thread_type = FF_THREAD_SLICE;
+	fThreads.ApplyTo(context.get());
 #ifdef CADRELLE_PACKET_OPAQUE
 	context->flags |= AV_CODEC_FLAG_COPY_OPAQUE;
 #endif
@@ -299,7 +350,10 @@ status_t TrackDecoder::CheckTail()
 	for (int32 key = last, attempt = 0; key >= 0 && attempt < 2;
 		key = fIndex.KeyBefore(key), attempt++) {
 		shown.clear();
-		status_t status = SeekToKey(key);
+		int64 pictures = fIndex.CountFrames() - fIndex.FirstFrameFrom(fIndex.PacketAt(key).pts);
+		status_t status = UseThreads(Threads().ForPictures(pictures));
+		if (status == B_OK)
+			status = SeekToKey(key);
 		if (status != B_OK)
 			return status;
 		int64 frame;
@@ -711,7 +765,7 @@ status_t TrackDecoder::Seek(int64 frame)
 	fNextFrame = frame;
 	if (fKeyFramesOnly || CanContinueTo(frame))
 		return B_OK;
-	return StartRunFor(frame, INT32_MAX);
+	return StartRunWithThreadsFor(frame);
 }
 
 void TrackDecoder::DescribePicture(media_header* header, int64 frame, uint32 height,
@@ -744,7 +798,16 @@ status_t TrackDecoder::Read(void* buffer, uint32 width, uint32 height, uint32 by
 	if (fKeyFramesOnly)
 		return ReadKeyFrame(buffer, width, height, bytesPerRow, header);
 	if (!CanContinueTo(target)) {
-		status = StartRunFor(target, INT32_MAX);
+		status = StartRunWithThreadsFor(target);
+		if (status != B_OK)
+			return status;
+	} else if (RunOutgrewItsThreads()) {
+		// A run begun as a seek that goes on in order: decoding it again
+		// from its key packet, with the threads of a long run, costs
+		// less than the rest of the run with few.
+		status = UseThreads(Threads().ForRun());
+		if (status == B_OK)
+			status = StartRunFor(target, INT32_MAX);
 		if (status != B_OK)
 			return status;
 	}

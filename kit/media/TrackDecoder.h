@@ -11,6 +11,7 @@
 #include <String.h>
 #include <SupportDefs.h>
 
+#include "DecoderThreads.h"
 #include "FrameConverter.h"
 #include "FrameFacts.h"
 #include "MovieSource.h"
@@ -57,6 +58,14 @@ public:
 private:
 	status_t OpenDemuxer();
 	status_t OpenDecoder();
+	ThreadChoice Threads() const;
+	// Opens the decoder anew when it runs other threads; ends the run.
+	status_t UseThreads(const DecoderThreads& threads);
+	// The pictures a run for frame decodes up to it; -1 for a run from the
+	// start of the stream.
+	int64 PicturesToReach(int64 frame) const;
+	status_t StartRunWithThreadsFor(int64 frame);
+	bool RunOutgrewItsThreads() const;
 	status_t BuildIndex();
 	status_t DropFramesBeforeFirstPicture();
 	status_t CheckTail();
@@ -102,6 +111,7 @@ private:
 	FrameConverter fConverter;
 	status_t fPrepareStatus = B_NO_INIT;
 	status_t fDecoderStatus = B_NO_INIT;
+	DecoderThreads fThreads;       // what fCodec runs; none of its own to open it
 	bool fPrepared = false;
 
 	// Where reading stands.

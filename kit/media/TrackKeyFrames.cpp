@@ -23,6 +23,12 @@ status_t TrackDecoder::SetKeyFramesOnly(bool only)
 		return B_NOT_SUPPORTED;
 	if (only != fKeyFramesOnly)
 		ResetRun();
+	// Each key packet decoded by itself is one picture: slice threads alone.
+	if (only) {
+		status = UseThreads(Threads().ForPictures(1));
+		if (status != B_OK)
+			return status;
+	}
 	fKeyFramesOnly = only;
 	fKeyPacketRead = -1;
 	return B_OK;

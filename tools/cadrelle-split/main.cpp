@@ -498,22 +498,13 @@ int main(int argc, char** argv)
 		return 0;
 	}
 	if (options.info) {
-		// The shown size is that of a decoded frame: the decomposer is the
-		// only way to the movie.
-		int32 width = 0;
-		int32 height = 0;
-		if (count > 0) {
-			BBitmap* first = decomposer.GetBitmap(0);
-			if (!first || !first->IsValid()) {
-				delete first;
-				return undecodable(0);
-			}
-			width = first->PixelWidth();
-			height = first->PixelHeight();
-			delete first;
-		}
-		fprintf(output, "frames %lld\nwidth %d\nheight %d\n", (long long)count, int(width),
-			int(height));
+		// The size the frames will have, agreed as for decoding them: the
+		// count needs no picture, and neither does this.
+		uint32 width = 0;
+		uint32 height = 0;
+		if (count > 0 && decomposer.GetFrameSize(&width, &height) != B_OK)
+			return undecodable(0);
+		fprintf(output, "frames %lld\nwidth %u\nheight %u\n", (long long)count, width, height);
 		if (fclose(output) != 0)
 			return failed("standard output", strerror(errno));
 		return 0;

@@ -1,7 +1,7 @@
 // What reaching a frame costs: the frame after the last one read is one
-// decode; a frame ahead before the next key frame is decoded forward without
-// a seek; any other frame costs one seek and the decoding from the key frame
-// before it. Counted on the track's decoder, on a movie with B-frames and key
+// decode (once in a run begun by a seek, a few more); a frame ahead before the
+// next key frame is decoded forward without a seek; any other frame costs one
+// seek and the decoding from the key frame before it. Counted on the track's decoder, on a movie with B-frames and key
 // frames every 40 frames (0, 40, 80).
 
 #include <memory>
@@ -83,6 +83,22 @@ TEST_P(TrackCost, PastTheNextKeyFrameOrBackSeeksToTheKeyFrameBefore)
 	EXPECT_EQ(again.seeks, 1);
 	EXPECT_GE(again.pictures, 11);
 	EXPECT_LE(again.pictures, 14);
+}
+
+// A seek runs few decoder threads; reading on in order from it moves to the
+// threads of a long run once, by decoding again from the key frame what the
+// run had decoded (a run never has more threads than 16).
+TEST_P(TrackCost, ReadingOnFromASeekDecodesAgainOnceAtMost)
+{
+	Reach(41);
+	Cost total = {0, 0};
+	for (int64 frame = 42; frame < 100; frame++) {
+		Cost cost = Reach(frame);
+		total.pictures += cost.pictures;
+		total.seeks += cost.seeks;
+	}
+	EXPECT_LE(total.seeks, 1);
+	EXPECT_LE(total.pictures, 58 + 2 + 16 + 3);
 }
 
 // The same stream in three containers; mp4 with the index at either end.
