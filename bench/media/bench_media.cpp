@@ -1,7 +1,7 @@
 // One frame in the middle of a GOP: MovieDecomposer::GetBitmap against the
 // physical floor, a decode with the libraries alone from the key frame before
 // it, converted the same way. The movie comes from compare.sh
-// (CADRELLE_BENCH_MOVIE), the frame from CADRELLE_BENCH_FRAME (374).
+// (CADRELLE_BENCH_MOVIE), the frame from CADRELLE_BENCH_FRAME (375).
 //
 // The floor is written here, not taken from the kit, so that it cannot share
 // a slowness with what it measures.
@@ -31,7 +31,7 @@ const char* Movie()
 int64 Frame()
 {
 	const char* frame = getenv("CADRELLE_BENCH_FRAME");
-	return frame ? atoll(frame) : 374;
+	return frame ? atoll(frame) : 375;
 }
 
 entry_ref RefFor(const std::string& path)
@@ -65,8 +65,9 @@ void BM_GetBitmapMidGop(benchmark::State& state)
 	}
 }
 
-// Decode from the key frame at or before the frame to it, with the same
-// thread settings and conversion, and nothing else.
+// Decode from the key frame at or before the frame to it, with the threads
+// the libraries choose themselves (as the ffmpeg tool runs them) and the same
+// conversion, and nothing else.
 class Floor {
 public:
 	bool Open(const char* path, int64 frame)
@@ -85,7 +86,7 @@ public:
 		fCodec.reset(avcodec_alloc_context3(codec));
 		avcodec_parameters_to_context(fCodec.get(), stream->codecpar);
 		fCodec->pkt_timebase = stream->time_base;
-		fCodec->thread_count = av_cpu_count() > 8 ? 8 : 0;
+		fCodec->thread_count = 0;
 		fCodec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
 		if (avcodec_open2(fCodec.get(), codec, nullptr) < 0)
 			return false;
