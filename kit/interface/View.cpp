@@ -735,10 +735,21 @@ void BView::MarkDrawn(BRect windowRect) const
 		fWindow->NoteDrawn(windowRect);
 }
 
+// During an update a view draws with the update's painter, its origin and
+// clipping already worked out; drawn outside one, a painter of its own
+// works them out for the call.
 #define PAINT(body)                                                          \
 	do {                                                                     \
 		if (!fWindow)                                                        \
 			return;                                                          \
+		if (fWindow->fPainter && fWindow->fPaintingView == this) {           \
+			Painter& painter = *fWindow->fPainter;                           \
+			for (const BRect& clip : fWindow->fPaintingClip) {               \
+				painter.SetClip(clip);                                       \
+				body;                                                        \
+			}                                                                \
+			break;                                                           \
+		}                                                                    \
 		fWindow->EnsureBuffer();                                             \
 		Painter painter(fWindow->fBuffer.data(), fWindow->fBufferWidth,      \
 			fWindow->fBufferHeight, fWindow->fBufferWidth);                  \
@@ -900,30 +911,54 @@ void BView::DrawBitmap(const BBitmap* bitmap)
 	DrawBitmap(bitmap, fState.pen);
 }
 
-void BView::DrawTree(Painter& painter, BRect dirty)
+void BView::DrawTree(Painter& painter, const std::vector<BRect>& dirty)
 {
 	if (fHidden > 0)
 		return;
-	BRect area = VisibleInWindow() & dirty;
-	if (!area.IsValid())
+	// Where the view lies and what of it is to be redrawn, worked out once
+	// for the update: its Draw is called once, with their bounds, and its
+	// drawing reaches only the rectangles.
+	BRect visible = VisibleInWindow();
+	std::vector<BRect> areas;
+	BRect bounds;
+	for (const BRect& rect : dirty) {
+		BRect area = visible & rect;
+		if (!area.IsValid())
+			continue;
+		areas.push_back(area);
+		bounds = bounds.IsValid() ? (bounds | area) : area;
+	}
+	if (areas.empty())
 		return;
-	painter.SetOrigin(ConvertToWindow(BPoint(0, 0)));
-	painter.SetClip(area);
-	if (fViewColor != B_TRANSPARENT_COLOR) {
+	const BPoint origin = ConvertToWindow(BPoint(0, 0));
+	const BRect update = bounds.OffsetByCopy(-origin.x, -origin.y);
+	auto paintHere = [&] {
+		painter.SetOrigin(origin);
+		fWindow->fPaintingView = this;
+		fWindow->fPaintingClip = areas;
+	};
+	paintHere();
+	if (fViewColor != B_TRANSPARENT_COLOR || fViewBitmap) {
 		Ink ink;
 		ink.high = fViewColor;
-		painter.FillRect(Bounds(), ink);
+		for (const BRect& area : areas) {
+			painter.SetClip(area);
+			if (fViewColor != B_TRANSPARENT_COLOR)
+				painter.FillRect(Bounds(), ink);
+			if (fViewBitmap)
+				DrawViewBitmap(painter);
+		}
 	}
-	if (fViewBitmap)
-		DrawViewBitmap(painter);
-	BPoint toView = ConvertFromWindow(BPoint(0, 0));
-	BRect update = area.OffsetByCopy(toView.x, toView.y);
 	if (fFlags & B_WILL_DRAW)
 		Draw(update);
+	fWindow->fPaintingView = nullptr;
 	for (BView* child : fChildren)
-		child->DrawTree(painter, dirty);
-	if ((fFlags & B_DRAW_ON_CHILDREN) && (fFlags & B_WILL_DRAW))
+		child->DrawTree(painter, areas);
+	if ((fFlags & B_DRAW_ON_CHILDREN) && (fFlags & B_WILL_DRAW)) {
+		paintHere();
 		DrawAfterChildren(update);
+		fWindow->fPaintingView = nullptr;
+	}
 }
 
 void BView::Invalidate()

@@ -215,7 +215,9 @@ private:
 	// when hidden or scrolled off.
 	BRect VisibleInWindow() const;
 	BView* ViewAt(BPoint windowPoint);
-	void DrawTree(Painter& painter, BRect dirty);
+	// Draws the view and its children where they meet the dirty
+	// rectangles (window coordinates, none overlapping another).
+	void DrawTree(Painter& painter, const std::vector<BRect>& dirty);
 	bool BeginPainting(Painter* painter) const;
 	void DrawViewBitmap(Painter& painter);
 	void InvalidateWindowRect(BRect windowRect) const;

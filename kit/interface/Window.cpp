@@ -779,7 +779,8 @@ void BWindow::EnsureBuffer()
 		fBufferWidth = 0;
 		fBufferHeight = 0;
 	}
-	fDirty = Bounds();
+	fDirty.Clear();
+	fDirty.Include(Bounds());
 }
 
 void BWindow::InvalidateRect(BRect windowRect)
@@ -787,7 +788,7 @@ void BWindow::InvalidateRect(BRect windowRect)
 	windowRect = windowRect & Bounds();
 	if (!windowRect.IsValid())
 		return;
-	fDirty = fDirty.IsValid() ? (fDirty | windowRect) : windowRect;
+	fDirty.Include(windowRect);
 	if (fStarted && !fUpdatePosted && !fInUpdate) {
 		fUpdatePosted = true;
 		PostMessage(kUpdateMessage);
@@ -796,12 +797,12 @@ void BWindow::InvalidateRect(BRect windowRect)
 
 void BWindow::NoteDrawn(BRect windowRect)
 {
-	fDrawn = fDrawn.IsValid() ? (fDrawn | windowRect) : windowRect;
+	fDrawn.Include(windowRect);
 }
 
 bool BWindow::NeedsUpdate() const
 {
-	return fDirty.IsValid();
+	return !fDirty.IsEmpty();
 }
 
 void BWindow::DrawDirty()
@@ -809,28 +810,40 @@ void BWindow::DrawDirty()
 	if (fUpdatesDisabled > 0)
 		return;
 	EnsureBuffer();
-	if (!fDirty.IsValid() || fBuffer.empty())
+	if (fDirty.IsEmpty() || fBuffer.empty())
 		return;
-	BRect dirty = fDirty & Bounds();
-	fDirty = BRect();
-	if (!dirty.IsValid())
+	std::vector<BRect> dirty;
+	for (const BRect& rect : fDirty.Rects()) {
+		BRect inside = rect & Bounds();
+		if (inside.IsValid())
+			dirty.push_back(inside);
+	}
+	fDirty.Clear();
+	if (dirty.empty())
 		return;
 	fInUpdate = true;
-	fUpdateRect = dirty;
+	fUpdateRect = BRect();
+	for (const BRect& rect : dirty)
+		fUpdateRect = fUpdateRect.IsValid() ? (fUpdateRect | rect) : rect;
 	Painter painter(fBuffer.data(), fBufferWidth, fBufferHeight, fBufferWidth);
+	fPainter = &painter;
 	fTopView->DrawTree(painter, dirty);
+	fPainter = nullptr;
+	fPaintingView = nullptr;
+	fPaintingClip.clear();
 	fInUpdate = false;
 	fUpdateRect = BRect();
-	NoteDrawn(dirty);
+	for (const BRect& rect : dirty)
+		NoteDrawn(rect);
 }
 
 void BWindow::PresentDrawn()
 {
-	if (!fDrawn.IsValid() || fBuffer.empty())
+	if (fDrawn.IsEmpty() || fBuffer.empty())
 		return;
 	DisplayServer::Default()->Present(fToken, fBuffer.data(), fBufferWidth * 4, fBufferWidth,
-		fBufferHeight, fDrawn);
-	fDrawn = BRect();
+		fBufferHeight, fDrawn.Rects());
+	fDrawn.Clear();
 }
 
 void BWindow::UpdateIfNeeded()
@@ -846,8 +859,10 @@ void BWindow::DisableUpdates()
 
 void BWindow::EnableUpdates()
 {
-	if (fUpdatesDisabled > 0 && --fUpdatesDisabled == 0)
-		InvalidateRect(fDirty.IsValid() ? fDirty : BRect());
+	// Including a rectangle already there posts the update and leaves the
+	// list as it is.
+	if (fUpdatesDisabled > 0 && --fUpdatesDisabled == 0 && !fDirty.IsEmpty())
+		InvalidateRect(fDirty.Rects().front());
 }
 
 void BWindow::Flush() const

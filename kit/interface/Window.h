@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "DirtyRects.h"
 #include "Looper.h"
 #include "Rect.h"
 #include "WindowDefs.h"
 
 class BMessage;
+class Painter;
 class BView;
 class WindowClient;
 
@@ -167,11 +169,17 @@ private:
 	std::vector<uint32> fBuffer;
 	int32 fBufferWidth = 0;
 	int32 fBufferHeight = 0;
-	BRect fDirty;                     // to be redrawn, window coordinates
-	BRect fDrawn;                     // drawn and not yet shown
+	DirtyRects fDirty;                // to be redrawn, window coordinates
+	DirtyRects fDrawn;                // drawn and not yet shown
 	bool fUpdatePosted = false;
 	bool fInUpdate = false;
-	BRect fUpdateRect;                // being redrawn, window coordinates
+	BRect fUpdateRect;                // bounds of what is being redrawn
+	// The update's one painter, its origin set for the view that draws
+	// now, and where that view may draw (window coordinates): its drawing
+	// calls use them as they stand.
+	Painter* fPainter = nullptr;
+	const BView* fPaintingView = nullptr;
+	std::vector<BRect> fPaintingClip;
 	bool fCaptureInside = false;
 	int32 fUpdatesDisabled = 0;
 

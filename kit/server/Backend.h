@@ -4,6 +4,7 @@
 // call. Entries marked optional may be null; the server then does without.
 
 #include <string>
+#include <vector>
 
 #include "Rect.h"
 #include "ServerEvent.h"
@@ -27,8 +28,9 @@ struct BackendOps {
 	void (*set_frame)(ServerWindow* window);                         // optional
 	void (*set_visible)(ServerWindow* window, bool activate);        // optional
 	void (*raise)(ServerWindow* window, bool activate);              // optional
-	// Shows the given rectangle (window coordinates) of window->pixels.
-	void (*present)(ServerWindow* window, BRect rect);               // optional
+	// Shows the given rectangles (window coordinates, none empty) of
+	// window->pixels.
+	void (*present)(ServerWindow* window, const std::vector<BRect>& rects); // optional
 
 	BRect (*screen_frame)();
 	// Asks the native side for the pointer; false when it cannot tell.

@@ -602,9 +602,9 @@ BRect DisplayServer::Frame(int32 token) const
 }
 
 void DisplayServer::Present(int32 token, const void* bits, int32 bytesPerRow, int32 width,
-	int32 height, BRect dirty)
+	int32 height, const std::vector<BRect>& dirty)
 {
-	if (!bits || width <= 0 || height <= 0)
+	if (!bits || width <= 0 || height <= 0 || dirty.empty())
 		return;
 	std::shared_ptr<NativeSide> native;
 	{
@@ -614,11 +614,12 @@ void DisplayServer::Present(int32 token, const void* bits, int32 bytesPerRow, in
 			return;
 		native = record->native;
 	}
-	BRect rect;
+	std::vector<BRect> shown;
 	{
 		// The copy takes the window's own lock, not the registry's.
 		std::lock_guard<std::mutex> guard(native->lock);
 		ServerWindow& window = native->window;
+		std::vector<BRect> rects = dirty;
 		if (window.width != width || window.height != height) {
 			// A new size: everything is new.
 			std::vector<uint32> pixels;
@@ -626,26 +627,33 @@ void DisplayServer::Present(int32 token, const void* bits, int32 bytesPerRow, in
 			window.pixels.swap(pixels);
 			window.width = width;
 			window.height = height;
-			dirty = BRect(0, 0, width - 1, height - 1);
+			rects.assign(1, BRect(0, 0, width - 1, height - 1));
 		}
-		int32 left = std::max(0, int32(dirty.left));
-		int32 top = std::max(0, int32(dirty.top));
-		int32 right = std::min(width - 1, int32(dirty.right));
-		int32 bottom = std::min(height - 1, int32(dirty.bottom));
-		if (left > right || top > bottom)
-			return;
 		const uint8* source = static_cast<const uint8*>(bits);
-		for (int32 y = top; y <= bottom; y++) {
-			memcpy(&window.pixels[size_t(y) * size_t(width) + size_t(left)],
-				source + size_t(y) * size_t(bytesPerRow) + size_t(left) * 4,
-				size_t(right - left + 1) * 4);
+		for (const BRect& rect : rects) {
+			int32 left = std::max(0, int32(rect.left));
+			int32 top = std::max(0, int32(rect.top));
+			int32 right = std::min(width - 1, int32(rect.right));
+			int32 bottom = std::min(height - 1, int32(rect.bottom));
+			if (left > right || top > bottom)
+				continue;
+			for (int32 y = top; y <= bottom; y++) {
+				memcpy(&window.pixels[size_t(y) * size_t(width) + size_t(left)],
+					source + size_t(y) * size_t(bytesPerRow) + size_t(left) * 4,
+					size_t(right - left + 1) * 4);
+			}
+			shown.push_back(BRect(left, top, right, bottom));
 		}
-		rect = BRect(left, top, right, bottom);
 	}
+	if (shown.empty())
+		return;
 	std::lock_guard<std::mutex> guard(fLock);
 	Changed();
-	if (fOps && fOps->present)
-		QueueNative(token, [this, rect](ServerWindow* w) { fOps->present(w, rect); });
+	if (fOps && fOps->present) {
+		QueueNative(token, [this, shown = std::move(shown)](ServerWindow* w) {
+			fOps->present(w, shown);
+		});
+	}
 }
 
 void DisplayServer::Repaint(int32 token)
@@ -655,7 +663,7 @@ void DisplayServer::Repaint(int32 token)
 		return;
 	QueueNative(token, [this](ServerWindow* w) {
 		if (!w->pixels.empty())
-			fOps->present(w, BRect(0, 0, w->width - 1, w->height - 1));
+			fOps->present(w, {BRect(0, 0, w->width - 1, w->height - 1)});
 	});
 }
 

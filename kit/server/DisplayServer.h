@@ -73,10 +73,10 @@ public:
 	bool IsVisible(int32 token) const;
 	bool IsFront(int32 token) const;
 	BRect Frame(int32 token) const;
-	// Copies a rectangle (window coordinates) of the window's 32-bit pixels,
-	// width x height of them, rows bytesPerRow apart, and shows it.
+	// Copies rectangles (window coordinates) of the window's 32-bit pixels,
+	// width x height of them, rows bytesPerRow apart, and shows them.
 	void Present(int32 token, const void* bits, int32 bytesPerRow, int32 width, int32 height,
-		BRect dirty);
+		const std::vector<BRect>& dirty);
 
 	BRect ScreenFrame() const;
 	void GetPointer(BPoint* where, uint32* buttons) const;

@@ -304,7 +304,7 @@ void sdl_set_frame(ServerWindow* window)
 	SDL_SetWindowSize(record->window, width, height);
 }
 
-void sdl_present(ServerWindow* window, BRect rect);
+void sdl_present(ServerWindow* window, const std::vector<BRect>& rects);
 
 void sdl_set_visible(ServerWindow* window, bool activate)
 {
@@ -342,7 +342,7 @@ void sdl_set_visible(ServerWindow* window, bool activate)
 		if (activate)
 			SDL_RaiseWindow(record->window);
 		if (!window->pixels.empty())
-			sdl_present(window, BRect(0, 0, window->width - 1, window->height - 1));
+			sdl_present(window, {BRect(0, 0, window->width - 1, window->height - 1)});
 	} else {
 		SDL_HideWindow(record->window);
 	}
@@ -354,7 +354,7 @@ void sdl_raise(ServerWindow* window, bool activate)
 		SDL_RaiseWindow(record->window);
 }
 
-void sdl_present(ServerWindow* window, BRect rect)
+void sdl_present(ServerWindow* window, const std::vector<BRect>& shown)
 {
 	SdlWindow* record = native(window);
 	if (!record || !window->visible || window->pixels.empty())
@@ -366,11 +366,15 @@ void sdl_present(ServerWindow* window, BRect rect)
 		window->width, window->height, 32, window->width * 4, SDL_PIXELFORMAT_RGB888);
 	if (!source)
 		return;
-	SDL_Rect area{int(rect.left), int(rect.top), int(rect.Width()) + 1, int(rect.Height()) + 1};
-	SDL_Rect to = area;
-	SDL_BlitSurface(source, &area, target, &to);
+	std::vector<SDL_Rect> rects;
+	for (const BRect& rect : shown) {
+		SDL_Rect area{int(rect.left), int(rect.top), int(rect.Width()) + 1,
+			int(rect.Height()) + 1};
+		SDL_Rect to = area;
+		if (SDL_BlitSurface(source, &area, target, &to) == 0)
+			rects.push_back(area);
+	}
 	SDL_FreeSurface(source);
-	std::vector<SDL_Rect> rects{area};
 	// Where the native window is larger than the last picture (the user is
 	// resizing it), show the panel colour until the window has redrawn.
 	if (target->w > window->width || target->h > window->height) {
@@ -390,7 +394,8 @@ void sdl_present(ServerWindow* window, BRect rect)
 		SDL_Rect bounds{0, 0, target->w, target->h};
 		SDL_IntersectRect(&r, &bounds, &r);
 	}
-	SDL_UpdateWindowSurfaceRects(record->window, rects.data(), int(rects.size()));
+	if (!rects.empty())
+		SDL_UpdateWindowSurfaceRects(record->window, rects.data(), int(rects.size()));
 }
 
 BRect sdl_screen_frame()

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <Bitmap.h>
+#include <DirtyRects.h>
 #include <Font.h>
 
 #include "HeadlessHarness.h"
@@ -172,6 +173,108 @@ TEST_F(DrawingTest, ColoursAndInvalidateRedraw)
 	// Only the invalidated part is redrawn.
 	EXPECT_EQ(Pixel(window, 2, 2), 0x008000u);
 	EXPECT_EQ(Pixel(window, 7, 7), 0xc81e3cu);
+}
+
+// A row of a list and the preview changed together: both are redrawn, and
+// nothing between them. The view under both draws once, clipped to the two;
+// a view that lies between them is not asked to draw at all.
+TEST_F(DrawingTest, TwoPlacesInvalidatedTogetherRedrawOnlyThemselves)
+{
+	class Counted : public BView {
+	public:
+		explicit Counted(BRect frame) : BView(frame, "between", B_FOLLOW_NONE, B_WILL_DRAW)
+		{
+			SetViewColor(0, 0, 255);
+		}
+		void Draw(BRect) override { draws++; }
+		int draws = 0;
+	};
+	rgb_color colour = {200, 30, 60, 255};
+	std::vector<BRect> updates;
+	BView* canvas = nullptr;
+	BWindow* window = ShowCanvas([&](BView* v) {
+		updates.push_back(v->Bounds() & v->Window()->Bounds());
+		v->SetHighColor(colour);
+		v->FillRect(v->Bounds());
+	}, &canvas);
+	auto* between = new Counted(BRect(60, 60, 159, 159));
+	Locked(window, [&] { canvas->AddChild(between); });
+	WaitIdle();
+
+	const BRect row(0, 16, 199, 31);
+	const BRect preview(210, 200, 289, 239);
+	Locked(window, [&] {
+		updates.clear();
+		between->draws = 0;
+		colour = make_color(0, 128, 0);
+		canvas->Invalidate(row);
+		canvas->Invalidate(preview);
+	});
+	WaitIdle();
+	Locked(window, [&] {
+		EXPECT_EQ(updates.size(), 1u);
+		EXPECT_EQ(between->draws, 0);
+	});
+	const struct {
+		const char* what;
+		BPoint where;
+		uint32 colour;
+	} cases[] = {
+		{"the row", BPoint(5, 20), 0x008000u},
+		{"the row's far end", BPoint(199, 31), 0x008000u},
+		{"the preview", BPoint(250, 220), 0x008000u},
+		{"below the row", BPoint(5, 32), 0xc81e3cu},
+		{"between, right of the row", BPoint(205, 100), 0xc81e3cu},
+		{"left of the preview", BPoint(209, 220), 0xc81e3cu},
+		{"the view between", BPoint(100, 100), 0x0000ffu},
+	};
+	for (const auto& c : cases)
+		EXPECT_EQ(Pixel(window, int32(c.where.x), int32(c.where.y)), c.colour) << c.what;
+}
+
+TEST(DirtyRectsTest, RectanglesThatMeetOrLieCloseAreJoinedAndTooManyBecomeOne)
+{
+	const struct {
+		const char* what;
+		std::vector<BRect> included;
+		std::vector<BRect> expected;
+	} cases[] = {
+		{"nothing", {}, {}},
+		{"an invalid rectangle is no change", {BRect()}, {}},
+		{"apart, they stay apart", {BRect(0, 0, 9, 9), BRect(20, 20, 29, 29)},
+			{BRect(0, 0, 9, 9), BRect(20, 20, 29, 29)}},
+		{"side by side: their bounds are what they cover",
+			{BRect(0, 0, 9, 9), BRect(10, 0, 19, 9)}, {BRect(0, 0, 19, 9)}},
+		{"a little apart: the gap is worth drawing",
+			{BRect(0, 0, 99, 99), BRect(0, 104, 99, 199)}, {BRect(0, 0, 99, 199)}},
+		{"overlapping ones become their bounds", {BRect(0, 0, 9, 9), BRect(5, 5, 14, 14)},
+			{BRect(0, 0, 14, 14)}},
+		{"a join that reaches a third takes it in too",
+			{BRect(0, 0, 9, 9), BRect(20, 0, 29, 9), BRect(8, 0, 21, 3)},
+			{BRect(0, 0, 29, 9)}},
+		{"inside another", {BRect(0, 0, 99, 99), BRect(10, 10, 20, 20)},
+			{BRect(0, 0, 99, 99)}},
+	};
+	for (const auto& c : cases) {
+		DirtyRects dirty;
+		for (const BRect& r : c.included)
+			dirty.Include(r);
+		EXPECT_EQ(dirty.Rects(), c.expected) << c.what;
+	}
+
+	// One row after another, apart: past a handful they are one rectangle.
+	DirtyRects rows;
+	for (int i = 0; i < 20; i++)
+		rows.Include(BRect(0, i * 20, 99, i * 20 + 9));
+	EXPECT_LT(rows.Rects().size(), 20u);
+	EXPECT_EQ(rows.Bounds(), BRect(0, 0, 99, 389));
+	for (int i = 0; i < 20; i++) {
+		BRect row(0, i * 20, 99, i * 20 + 9);
+		bool covered = false;
+		for (const BRect& r : rows.Rects())
+			covered = covered || (r & row) == row;
+		EXPECT_TRUE(covered) << i;
+	}
 }
 
 TEST_F(DrawingTest, TextSitsOnItsBaselineAndMovesThePen)
