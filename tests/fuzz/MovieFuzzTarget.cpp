@@ -1,6 +1,7 @@
 // One fuzzing input: the bytes as a movie file, opened and read through every
-// entry point a dropped movie reaches (the decomposer, and the media kit's
-// file and tracks directly). Whatever the bytes, this must return: a crash, a
+// entry point a movie reaches (the decomposer, and the media kit's file and
+// tracks directly): frames, their timing and facts, scaled frames and key
+// frames alone. Whatever the bytes, this must return: a crash, a
 // sanitizer report or a hang is the finding.
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include <Bitmap.h>
 #include <EntryRef.h>
+#include <FrameFacts.h>
 #include <MediaFile.h>
 #include <MediaTrack.h>
 #include <MovieDecomposer.h>
@@ -38,8 +40,38 @@ void read_with_decomposer(const entry_ref& ref)
 	MovieDecomposer decomposer(ref);
 	if (decomposer.InitCheck() != B_OK)
 		return;
-	for (int64 frame : frames_to_read(decomposer.CountFrames()))
-		delete decomposer.GetBitmap(frame);
+	int64 count = decomposer.CountFrames();
+	track_timing timing;
+	decomposer.GetTiming(&timing);
+	for (int64 frame : frames_to_read(count)) {
+		BBitmap* bitmap = decomposer.GetBitmap(frame);
+		if (bitmap) {
+			frame_facts facts;
+			conversion_facts conversion;
+			decomposer.GetFrameFacts(&facts);
+			decomposer.GetConversionFacts(&conversion);
+		}
+		delete bitmap;
+	}
+	// Looking at frames: a small picture and one of odd size.
+	for (int64 frame : {int64(0), count - 1}) {
+		if (frame >= 0) {
+			delete decomposer.GetScaledBitmap(frame, 64, 36);
+			delete decomposer.GetScaledBitmap(frame, 7, 5);
+		}
+	}
+	// Key frames alone, then every frame again.
+	if (decomposer.SetKeyFramesOnly(true) == B_OK) {
+		for (int64 key : timing.keyFrames) {
+			if (key >= 0 && key < count)
+				delete decomposer.GetBitmap(key);
+		}
+		for (int64 frame : frames_to_read(count))
+			delete decomposer.GetBitmap(frame);
+		decomposer.SetKeyFramesOnly(false);
+		for (int64 frame : frames_to_read(count))
+			delete decomposer.GetBitmap(frame);
+	}
 }
 
 // Pictures above this many pixels are skipped here: their memory, not their
@@ -60,6 +92,8 @@ void read_track(BMediaTrack* track)
 	if (uint64(display.line_width) * display.line_count > kMaxPixels)
 		return;
 	std::vector<uint8> buffer(size_t(display.bytes_per_row) * display.line_count);
+	track_timing timing;
+	track->GetTiming(&timing);
 	for (int64 frame : frames_to_read(count)) {
 		int64 at = frame;
 		if (track->SeekToFrame(&at) != B_OK)
@@ -67,8 +101,19 @@ void read_track(BMediaTrack* track)
 		int64 read = 0;
 		media_header header;
 		// The frame and the one after it: reading on is its own path.
-		if (track->ReadFrames(buffer.data(), &read, &header) == B_OK)
+		if (track->ReadFrames(buffer.data(), &read, &header) == B_OK) {
+			frame_facts facts;
+			track->GetFrameFacts(&facts);
 			track->ReadFrames(buffer.data(), &read, &header);
+		}
+	}
+	if (track->SetKeyFramesOnly(true) != B_OK)
+		return;
+	for (size_t i = 0; i < timing.keyFrames.size() && i < 4; i++) {
+		int64 at = timing.keyFrames[timing.keyFrames.size() - 1 - i];
+		int64 read = 0;
+		if (track->SeekToFrame(&at) == B_OK)
+			track->ReadFrames(buffer.data(), &read, nullptr);
 	}
 }
 

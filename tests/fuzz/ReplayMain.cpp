@@ -1,8 +1,8 @@
 // Replays fuzzing inputs with the normal build: every file of the folders
 // given goes through the fuzzing target in this process (under the
 // sanitizers of the build), and, with --split TOOL, through cadrelle-split's
-// --info, --raw and image export, which must read the movie or refuse it in
-// one line.
+// --info (and --json), --raw (every 7th frame, key frames, scenes) and image
+// export with a manifest, which must read the movie or refuse it in one line.
 //
 //   fuzz_movie_replay [--split TOOL] FOLDER|FILE...
 
@@ -193,8 +193,10 @@ int main(int argc, char** argv)
 			continue;
 		// Image files go to a folder of this run's own, emptied after each
 		// input: the images' writers see the damaged pictures too.
-		std::vector<std::vector<std::string>> runs = {{"--info"}, {"--raw", "--every", "7"},
-			{"--every", "7", "--format", "png", "--out", images}};
+		std::vector<std::vector<std::string>> runs = {{"--info"}, {"--info", "--json"},
+			{"--raw", "--every", "7"}, {"--raw", "--keyframes"}, {"--raw", "--scenes"},
+			{"--every", "7", "--format", "png", "--out", images, "--manifest",
+				images + "/manifest.csv"}};
 		for (const std::vector<std::string>& options : runs) {
 			std::string wrong = run_tool(tool, file, options);
 			if (!wrong.empty()) {
