@@ -46,7 +46,7 @@ status_t TrackDecoder::GetTiming(track_timing* timing)
 	status_t status = Prepare();
 	if (status != B_OK)
 		return status;
-	const AVStream* stream = fSource->Context()->streams[fStream];
+	const AVStream* stream = fReader.Stream();
 	*timing = track_timing();
 	timing->time_base_num = stream->time_base.num;
 	timing->time_base_den = stream->time_base.den;
@@ -79,9 +79,10 @@ void TrackDecoder::RecordFacts(int64 frame)
 	int64 pts = PictureTimestamp();
 	fLastFacts.hasTimestamp = pts != PacketIndex::kNoTimestamp;
 	fLastFacts.timestamp = fLastFacts.hasTimestamp ? pts : 0;
-	char type = av_get_picture_type_char(fPicture->pict_type);
+	const AVFrame* picture = fPump.Picture();
+	char type = av_get_picture_type_char(picture->pict_type);
 	fLastFacts.pictureType = type == '?' || type == 0 ? '?' : type;
-	fLastFacts.key = picture_is_key(fPicture);
+	fLastFacts.key = picture_is_key(picture);
 }
 
 conversion_facts TrackDecoder::Conversion() const

@@ -47,12 +47,12 @@ status_t TrackDecoder::ReadKeyFrame(void* buffer, uint32 width, uint32 height,
 	// To the key packet: reading on from the one before costs no decoding
 	// and no seek; anything else seeks.
 	status_t status = B_ERROR;
-	if (fKeyPacketRead >= 0 && fKeyPacketRead < packet && !fDemuxEnded)
-		status = ReadOnTo(packet);
+	if (fKeyPacketRead >= 0 && fKeyPacketRead < packet && !fReader.Ended())
+		status = fSeeker.ReadOnTo(packet);
 	if (status != B_OK) {
-		status = SeekToKey(packet);
-		if (status == B_OK && fIndex.PacketForTimestamp(fPacket->pts) != packet)
-			status = ReadOnTo(packet);
+		status = StartRunAt(packet);
+		if (status == B_OK && fIndex.PacketForTimestamp(fReader.Packet()->pts) != packet)
+			status = fSeeker.ReadOnTo(packet);
 		if (status != B_OK) {
 			fKeyPacketRead = -1;
 			return status == B_LAST_BUFFER_ERROR || status == B_ERROR
@@ -62,33 +62,21 @@ status_t TrackDecoder::ReadKeyFrame(void* buffer, uint32 width, uint32 height,
 	fKeyPacketRead = packet;
 	fRunValid = false;
 
-	int error = avcodec_send_packet(fCodec, fPacket);
-	av_packet_unref(fPacket);
-	fPacketPending = false;
-	if (error == AVERROR(ENOMEM))
-		return B_NO_MEMORY;
 	bool found = false;
-	if (error >= 0 && avcodec_send_packet(fCodec, nullptr) >= 0) {
-		for (;;) {
-			error = avcodec_receive_frame(fCodec, fPicture);
-			if (error != 0)
-				break;
-			fDecodedPictures++;
-			if (!found && PictureTimestamp() == timestamp) {
-				found = true;
-				status = fConverter.Convert(fPicture, static_cast<uint8*>(buffer), width,
-					height, bytesPerRow);
-				if (header)
-					DescribePicture(header, target, height, bytesPerRow);
-				RecordFacts(target);
-			}
-			av_frame_unref(fPicture);
-		}
-	}
-	// Drained, the decoder takes packets again only once flushed.
-	avcodec_flush_buffers(fCodec);
+	status_t decoded = fPump.DecodeAlone(fReader, [&](const AVFrame& picture) {
+		if (found || DecoderPump::Timestamp(&picture) != timestamp)
+			return;
+		found = true;
+		status = fConverter.Convert(&picture, static_cast<uint8*>(buffer), width, height,
+			bytesPerRow);
+		if (header)
+			DescribePicture(header, target, height, bytesPerRow);
+		RecordFacts(target);
+	});
+	if (decoded == B_NO_MEMORY && !found)
+		return B_NO_MEMORY;
 	fNextFrame = target + 1;
 	if (!found)
-		return error == AVERROR(ENOMEM) ? B_NO_MEMORY : B_MEDIA_DECODE_FAILED;
+		return B_MEDIA_DECODE_FAILED;
 	return status;
 }

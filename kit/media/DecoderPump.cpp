@@ -1,0 +1,236 @@
+#include "DecoderPump.h"
+
+#include <cstdint>
+
+#include "Libav.h"
+#include "PacketIndex.h"
+#include "PacketReader.h"
+#include "PictureNaming.h"
+
+namespace {
+
+// Decode errors are the movie's, not ours: like the ffmpeg tool, skip the
+// picture and go on, but not forever on a stream that is nothing but errors.
+constexpr int kMaxErrorsInARow = 1000;
+
+// A movie whose first picture needs more packets than this is not going to
+// tell where its frames start.
+constexpr int kMaxPacketsBeforeFirstPicture = 2000;
+
+// Newer libraries copy the packet's own opaque field to the picture and have
+// dropped the codec context's reordered one; older ones have only the
+// latter. The opaque field holds the ordinal plus one, so that a picture the
+// decoder made up on its own (null) reads as untagged.
+#if LIBAVCODEC_VERSION_INT >= AV_VERSION_INT(59, 59, 100)
+#define CADRELLE_PACKET_OPAQUE 1
+#endif
+
+void tag_packet(AVCodecContext* codec, AVPacket* packet, int64 ordinal)
+{
+#ifdef CADRELLE_PACKET_OPAQUE
+	(void)codec;
+	packet->opaque = reinterpret_cast<void*>(intptr_t(ordinal + 1));
+#else
+	(void)packet;
+	codec->reordered_opaque = ordinal;
+#endif
+}
+
+} // namespace
+
+DecoderPump::~DecoderPump()
+{
+	avcodec_free_context(&fCodec);
+	av_frame_free(&fPicture);
+}
+
+status_t DecoderPump::Init()
+{
+	fPicture = av_frame_alloc();
+	return fPicture ? B_OK : B_NO_MEMORY;
+}
+
+status_t DecoderPump::Open(const AVStream* stream, const DecoderThreads& threads)
+{
+	avcodec_free_context(&fCodec);
+	fThreads = threads;
+	fEnded = false;
+	fDrainSent = false;
+	const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+	if (!codec)
+		return B_MEDIA_NO_HANDLER;
+	CodecContextPtr context(avcodec_alloc_context3(codec));
+	if (!context)
+		return B_NO_MEMORY;
+	int error = avcodec_parameters_to_context(context.get(), stream->codecpar);
+	if (error < 0)
+		return error == AVERROR(ENOMEM) ? B_NO_MEMORY : B_MEDIA_DECODER_FAILED;
+	context->pkt_timebase = stream->time_base;
+	threads.ApplyTo(context.get());
+#ifdef CADRELLE_PACKET_OPAQUE
+	context->flags |= AV_CODEC_FLAG_COPY_OPAQUE;
+#endif
+	// The converter crops exactly; the decoder would round a left edge to
+	// keep its planes aligned (see FrameConverter).
+	context->apply_cropping = 0;
+	error = avcodec_open2(context.get(), codec, nullptr);
+	// A context that did not open must never be flushed or fed: only an
+	// opened one is kept.
+	if (error < 0)
+		return error == AVERROR(ENOMEM) ? B_NO_MEMORY : B_MEDIA_DECODER_FAILED;
+	fCodec = context.release();
+	return B_OK;
+}
+
+void DecoderPump::Flush()
+{
+	fEnded = false;
+	fDrainSent = false;
+	av_frame_unref(fPicture);
+	if (fCodec)
+		avcodec_flush_buffers(fCodec);
+}
+
+int64 DecoderPump::Timestamp(const AVFrame* picture)
+{
+	if (picture->pts != AV_NOPTS_VALUE)
+		return picture->pts;
+	if (picture->best_effort_timestamp != AV_NOPTS_VALUE)
+		return picture->best_effort_timestamp;
+	return PacketIndex::kNoTimestamp;
+}
+
+int64 DecoderPump::OrdinalOf(const AVFrame* picture)
+{
+#ifdef CADRELLE_PACKET_OPAQUE
+	return int64(reinterpret_cast<intptr_t>(picture->opaque)) - 1;
+#else
+	return picture->reordered_opaque;
+#endif
+}
+
+status_t DecoderPump::NextPicture(PacketReader& reader, PictureNaming& naming, int64* frame)
+{
+	int errors = 0;
+	for (;;) {
+		if (fEnded)
+			return B_LAST_BUFFER_ERROR;
+		int error = avcodec_receive_frame(fCodec, fPicture);
+		if (error == 0) {
+			fPictures++;
+			int64 number = naming.Name(*fPicture);
+			if (number < 0) {
+				av_frame_unref(fPicture);
+				continue;
+			}
+			*frame = number;
+			return B_OK;
+		}
+		if (error == AVERROR_EOF) {
+			fEnded = true;
+			return B_LAST_BUFFER_ERROR;
+		}
+		if (error == AVERROR(ENOMEM))
+			return B_NO_MEMORY;
+		if (error != AVERROR(EAGAIN)) {
+			if (++errors > kMaxErrorsInARow)
+				return B_MEDIA_DECODE_FAILED;
+			continue;
+		}
+		if (fDrainSent) {
+			fEnded = true;
+			return B_LAST_BUFFER_ERROR;
+		}
+		if (!reader.Pending()) {
+			status_t status = reader.Ended() ? B_LAST_BUFFER_ERROR : reader.Next();
+			if (status == B_LAST_BUFFER_ERROR) {
+				// A decoder that will not drain has nothing more to give.
+				int drained = avcodec_send_packet(fCodec, nullptr);
+				if (drained < 0 && drained != AVERROR_EOF) {
+					fEnded = true;
+					return drained == AVERROR(ENOMEM) ? B_NO_MEMORY : B_LAST_BUFFER_ERROR;
+				}
+				fDrainSent = true;
+				continue;
+			}
+			if (status != B_OK)
+				return status;
+		}
+		AVPacket* packet = reader.Packet();
+		tag_packet(fCodec, packet, reader.Ordinal());
+		naming.Offered(reader.Ordinal());
+		error = avcodec_send_packet(fCodec, packet);
+		if (error == AVERROR(EAGAIN))
+			continue;
+		naming.Fed(*packet);
+		reader.Drop();
+		if (error == AVERROR(ENOMEM))
+			return B_NO_MEMORY;
+		if (error < 0 && ++errors > kMaxErrorsInARow)
+			return B_MEDIA_DECODE_FAILED;
+	}
+}
+
+status_t DecoderPump::DecodeAlone(PacketReader& reader,
+	const std::function<void(const AVFrame&)>& take)
+{
+	int error = avcodec_send_packet(fCodec, reader.Packet());
+	reader.Drop();
+	if (error == AVERROR(ENOMEM))
+		return B_NO_MEMORY;
+	if (error >= 0 && avcodec_send_packet(fCodec, nullptr) >= 0) {
+		for (;;) {
+			error = avcodec_receive_frame(fCodec, fPicture);
+			if (error != 0)
+				break;
+			fPictures++;
+			take(*fPicture);
+			av_frame_unref(fPicture);
+		}
+	}
+	// Drained, the decoder takes packets again only once flushed.
+	Flush();
+	return error == AVERROR(ENOMEM) ? B_NO_MEMORY : B_OK;
+}
+
+bool DecoderPump::FirstPicture(PacketReader& reader, int64* timestamp)
+{
+	bool sawFirst = false;
+	int errors = 0;
+	// False when the decoder can take no more: out of memory, or past its end.
+	auto takePictures = [&]() {
+		for (;;) {
+			int error = avcodec_receive_frame(fCodec, fPicture);
+			if (error == AVERROR(EAGAIN))
+				return true;
+			if (error == AVERROR_EOF || error == AVERROR(ENOMEM))
+				return false;
+			if (error < 0) {
+				if (++errors > kMaxErrorsInARow)
+					return false;
+				continue;
+			}
+			if (!sawFirst) {
+				sawFirst = true;
+				*timestamp = Timestamp(fPicture);
+			}
+			av_frame_unref(fPicture);
+		}
+	};
+	int fed = 0;
+	bool open = true;
+	while (open && !sawFirst && fed <= kMaxPacketsBeforeFirstPicture && reader.Next() == B_OK) {
+		int error = avcodec_send_packet(fCodec, reader.Packet());
+		if (error == AVERROR(ENOMEM) || error == AVERROR_EOF
+			|| (error < 0 && ++errors > kMaxErrorsInARow))
+			open = false;
+		else
+			open = takePictures();
+		fed++;
+		reader.Drop();
+	}
+	if (open && !sawFirst && avcodec_send_packet(fCodec, nullptr) >= 0)
+		takePictures();
+	Flush();
+	return sawFirst;
+}
