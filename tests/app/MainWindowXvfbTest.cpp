@@ -346,8 +346,16 @@ TEST_F(MainWindowXvfb, TheWholeJobByPointerAndKeyboard)
 			got = DecodeImage((folder / name).string(), want.width, want.height, scratch);
 			return got.bytes.size() == want.bytes.size();
 		}, 10s));
-		// JPEG at its default quality, on a small and busy picture.
-		EXPECT_GE(PSNR(got, want), 25);
+		// JPEG at its default quality, on a small and busy picture: close
+		// to its frame, and closer to it than to the frames beside it.
+		const double own = PSNR(got, want);
+		EXPECT_GE(own, 25);
+		for (long long other : {std::stoll(name) - 1, std::stoll(name) + 1}) {
+			Frame neighbour = SplitFrame(movie, other, scratch);
+			if (!neighbour.bytes.empty()) {
+				EXPECT_GT(own, PSNR(got, neighbour)) << "or frame " << other;
+			}
+		}
 		EXPECT_EQ(Slurp((folder / name).string()).substr(0, 3), "\xff\xd8\xff");
 	}
 	shot("written");
