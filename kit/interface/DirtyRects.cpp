@@ -21,6 +21,12 @@ void DirtyRects::Include(BRect rect)
 {
 	if (!rect.IsValid())
 		return;
+	// The common case: a view invalidated again, row after row, while it
+	// waits to be drawn.
+	for (const BRect& dirty : fRects) {
+		if (dirty.Contains(rect))
+			return;
+	}
 	// Joining two may make the union worth joining with a third: start over
 	// until none is left.
 	for (size_t i = 0; i < fRects.size();) {
