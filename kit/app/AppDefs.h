@@ -24,7 +24,6 @@ enum : uint32 {
 	B_WINDOW_RESIZED = four_char_code("_WRS"),
 	B_VIEW_MOVED = four_char_code("_VMV"),
 	B_VIEW_RESIZED = four_char_code("_VRS"),
-	B_PULSE = four_char_code("_PUL"),
 	B_CUT = four_char_code("CCUT"),
 	B_COPY = four_char_code("COPY"),
 	B_PASTE = four_char_code("PSTE"),

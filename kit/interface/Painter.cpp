@@ -300,13 +300,6 @@ void Painter::StrokeLine(BPoint from, BPoint to, const Ink& ink)
 	}
 }
 
-void Painter::InvertRect(BRect rect)
-{
-	Ink ink;
-	ink.mode = B_OP_INVERT;
-	FillRect(rect, ink);
-}
-
 template<class Inside>
 void Painter::FillShape(BRect rect, const Ink& ink, Inside inside)
 {
@@ -330,40 +323,6 @@ void Painter::FillShape(BRect rect, const Ink& ink, Inside inside)
 	}
 }
 
-void Painter::FillTriangle(BPoint a, BPoint b, BPoint c, const Ink& ink)
-{
-	BRect box(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}),
-		std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}));
-	auto edge = [](BPoint p, BPoint q, float x, float y) {
-		return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
-	};
-	float area = edge(a, b, c.x, c.y);
-	if (area == 0) {
-		StrokeTriangle(a, b, c, ink);
-		return;
-	}
-	FillShape(box, ink, [&](float x, float y) {
-		float e0 = edge(a, b, x, y);
-		float e1 = edge(b, c, x, y);
-		float e2 = edge(c, a, x, y);
-		if (area < 0) {
-			e0 = -e0;
-			e1 = -e1;
-			e2 = -e2;
-		}
-		return e0 >= 0 && e1 >= 0 && e2 >= 0;
-	});
-	// The edges belong to the triangle too.
-	StrokeTriangle(a, b, c, ink);
-}
-
-void Painter::StrokeTriangle(BPoint a, BPoint b, BPoint c, const Ink& ink)
-{
-	StrokeLine(a, b, ink);
-	StrokeLine(b, c, ink);
-	StrokeLine(c, a, ink);
-}
-
 namespace {
 
 bool in_ellipse(BRect rect, float x, float y)
@@ -377,22 +336,6 @@ bool in_ellipse(BRect rect, float x, float y)
 	return dx * dx + dy * dy <= 1.0f;
 }
 
-bool in_round_rect(BRect rect, float rx, float ry, float x, float y)
-{
-	if (x < rect.left - 0.5f || x > rect.right + 0.5f || y < rect.top - 0.5f
-		|| y > rect.bottom + 0.5f)
-		return false;
-	rx = std::min(rx, rect.Width() / 2);
-	ry = std::min(ry, rect.Height() / 2);
-	float cx = std::clamp(x, rect.left + rx, rect.right - rx);
-	float cy = std::clamp(y, rect.top + ry, rect.bottom - ry);
-	if (rx <= 0 || ry <= 0 || (cx == x) || (cy == y))
-		return true;
-	float dx = (x - cx) / (rx + 0.5f);
-	float dy = (y - cy) / (ry + 0.5f);
-	return dx * dx + dy * dy <= 1.0f;
-}
-
 } // namespace
 
 void Painter::FillEllipse(BRect rect, const Ink& ink)
@@ -400,34 +343,6 @@ void Painter::FillEllipse(BRect rect, const Ink& ink)
 	if (!rect.IsValid())
 		return;
 	FillShape(rect, ink, [&](float x, float y) { return in_ellipse(rect, x, y); });
-}
-
-void Painter::StrokeEllipse(BRect rect, const Ink& ink)
-{
-	if (!rect.IsValid())
-		return;
-	BRect inner = rect.InsetByCopy(1, 1);
-	FillShape(rect, ink, [&](float x, float y) {
-		return in_ellipse(rect, x, y) && !(inner.IsValid() && in_ellipse(inner, x, y));
-	});
-}
-
-void Painter::FillRoundRect(BRect rect, float rx, float ry, const Ink& ink)
-{
-	if (!rect.IsValid())
-		return;
-	FillShape(rect, ink, [&](float x, float y) { return in_round_rect(rect, rx, ry, x, y); });
-}
-
-void Painter::StrokeRoundRect(BRect rect, float rx, float ry, const Ink& ink)
-{
-	if (!rect.IsValid())
-		return;
-	BRect inner = rect.InsetByCopy(1, 1);
-	FillShape(rect, ink, [&](float x, float y) {
-		return in_round_rect(rect, rx, ry, x, y)
-			&& !(inner.IsValid() && in_round_rect(inner, rx - 1, ry - 1, x, y));
-	});
 }
 
 void Painter::Blend(int32 x, int32 y, rgb_color color, uint8 coverage)

@@ -46,13 +46,7 @@ public:
 	void FillRect(BRect rect, const Ink& ink);
 	void StrokeRect(BRect rect, const Ink& ink);
 	void StrokeLine(BPoint from, BPoint to, const Ink& ink);
-	void InvertRect(BRect rect);
-	void FillTriangle(BPoint a, BPoint b, BPoint c, const Ink& ink);
-	void StrokeTriangle(BPoint a, BPoint b, BPoint c, const Ink& ink);
 	void FillEllipse(BRect rect, const Ink& ink);
-	void StrokeEllipse(BRect rect, const Ink& ink);
-	void FillRoundRect(BRect rect, float rx, float ry, const Ink& ink);
-	void StrokeRoundRect(BRect rect, float rx, float ry, const Ink& ink);
 	// Draws UTF-8 text with its baseline at the point; gives the advance.
 	float DrawString(FontFace* face, const char* text, int32 length, BPoint baseline,
 		rgb_color color);

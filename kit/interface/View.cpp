@@ -100,7 +100,6 @@ void BView::KeyUp(const char*, int32) {}
 void BView::FrameMoved(BPoint) {}
 void BView::FrameResized(float, float) {}
 void BView::WindowActivated(bool) {}
-void BView::Pulse() {}
 void BView::TargetedByScrollView(BScrollView*) {}
 
 void BView::KeyDown(const char* bytes, int32 numBytes)
@@ -219,8 +218,6 @@ void BView::Attach(BWindow* window)
 	window->AddHandler(this);
 	SetNextHandler(fParent ? static_cast<BHandler*>(fParent) : window);
 	AttachedToWindow();
-	if (fFlags & B_PULSE_NEEDED)
-		window->PulseNeeded();
 	for (BView* child : fChildren)
 		child->Attach(window);
 }
@@ -423,12 +420,7 @@ void BView::SetResizingMode(uint32 mode)
 
 void BView::SetFlags(uint32 flags)
 {
-	uint32 old = fFlags;
 	fFlags = flags;
-	if ((old ^ flags) & B_PULSE_NEEDED) {
-		if (fWindow)
-			fWindow->PulseNeeded();
-	}
 }
 
 void BView::Show()
@@ -767,10 +759,6 @@ void BView::StrokeLine(BPoint to, const pattern& p)
 void BView::StrokeLine(BPoint from, BPoint to, const pattern& p)
 {
 	fState.pen = to;
-	if (fInLineArray) {
-		fLineArray.push_back({from, to, fState.high});
-		return;
-	}
 	PAINT(painter.StrokeLine(from, to, make_ink(p, fState.high, fState.low, fState.mode)));
 }
 
@@ -784,65 +772,9 @@ void BView::FillRect(BRect rect, const pattern& p)
 	PAINT(painter.FillRect(rect, make_ink(p, fState.high, fState.low, fState.mode)));
 }
 
-void BView::InvertRect(BRect rect)
-{
-	PAINT(painter.InvertRect(rect));
-}
-
-void BView::StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, const pattern& p)
-{
-	PAINT(painter.StrokeTriangle(p1, p2, p3, make_ink(p, fState.high, fState.low, fState.mode)));
-}
-
-void BView::FillTriangle(BPoint p1, BPoint p2, BPoint p3, const pattern& p)
-{
-	PAINT(painter.FillTriangle(p1, p2, p3, make_ink(p, fState.high, fState.low, fState.mode)));
-}
-
-void BView::StrokeEllipse(BRect rect, const pattern& p)
-{
-	PAINT(painter.StrokeEllipse(rect, make_ink(p, fState.high, fState.low, fState.mode)));
-}
-
 void BView::FillEllipse(BRect rect, const pattern& p)
 {
 	PAINT(painter.FillEllipse(rect, make_ink(p, fState.high, fState.low, fState.mode)));
-}
-
-void BView::StrokeRoundRect(BRect rect, float xRadius, float yRadius, const pattern& p)
-{
-	PAINT(painter.StrokeRoundRect(rect, xRadius, yRadius,
-		make_ink(p, fState.high, fState.low, fState.mode)));
-}
-
-void BView::FillRoundRect(BRect rect, float xRadius, float yRadius, const pattern& p)
-{
-	PAINT(painter.FillRoundRect(rect, xRadius, yRadius,
-		make_ink(p, fState.high, fState.low, fState.mode)));
-}
-
-void BView::BeginLineArray(int32 count)
-{
-	fLineArray.clear();
-	fLineArray.reserve(size_t(std::clamp(count, 0, 1024)));
-	fInLineArray = true;
-}
-
-void BView::AddLine(BPoint start, BPoint end, rgb_color color)
-{
-	if (fInLineArray)
-		fLineArray.push_back({start, end, color});
-}
-
-void BView::EndLineArray()
-{
-	fInLineArray = false;
-	std::vector<LineArrayItem> lines;
-	lines.swap(fLineArray);
-	PAINT(for (const LineArrayItem& line : lines) {
-		painter.StrokeLine(line.start, line.end,
-			make_ink(B_SOLID_HIGH, line.color, fState.low, fState.mode));
-	});
 }
 
 void BView::DrawString(const char* string, const void* escapement)

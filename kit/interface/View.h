@@ -47,7 +47,6 @@ public:
 	virtual void FrameMoved(BPoint newPosition);
 	virtual void FrameResized(float newWidth, float newHeight);
 	virtual void WindowActivated(bool active);
-	virtual void Pulse();
 	virtual void TargetedByScrollView(BScrollView* scrollView);
 	// What the view does not handle goes on to its parent, and from the top
 	// view to the window.
@@ -163,17 +162,8 @@ public:
 	void StrokeLine(BPoint from, BPoint to, const pattern& p = B_SOLID_HIGH);
 	void StrokeRect(BRect rect, const pattern& p = B_SOLID_HIGH);
 	void FillRect(BRect rect, const pattern& p = B_SOLID_HIGH);
-	void InvertRect(BRect rect);
-	void StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, const pattern& p = B_SOLID_HIGH);
-	void FillTriangle(BPoint p1, BPoint p2, BPoint p3, const pattern& p = B_SOLID_HIGH);
-	void StrokeEllipse(BRect rect, const pattern& p = B_SOLID_HIGH);
 	void FillEllipse(BRect rect, const pattern& p = B_SOLID_HIGH);
-	void StrokeRoundRect(BRect rect, float xRadius, float yRadius, const pattern& p = B_SOLID_HIGH);
-	void FillRoundRect(BRect rect, float xRadius, float yRadius, const pattern& p = B_SOLID_HIGH);
 	// Lines collected and drawn together, each in its own colour.
-	void BeginLineArray(int32 count);
-	void AddLine(BPoint start, BPoint end, rgb_color color);
-	void EndLineArray();
 	// Text with its baseline at the pen (or at the point); the pen moves to
 	// the end of the text.
 	void DrawString(const char* string, const void* escapement = nullptr);
@@ -238,11 +228,4 @@ private:
 	DrawState fState;
 	std::vector<DrawState> fStateStack;
 	std::unique_ptr<ViewBitmap> fViewBitmap;
-	struct LineArrayItem {
-		BPoint start;
-		BPoint end;
-		rgb_color color;
-	};
-	std::vector<LineArrayItem> fLineArray;
-	bool fInLineArray = false;
 };

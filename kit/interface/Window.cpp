@@ -1,13 +1,8 @@
 #include "Window.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
-#include <thread>
 
 #include "AppDefs.h"
 #include "Application.h"
@@ -53,15 +48,6 @@ void look_and_feel_for(window_type type, window_look* look, window_feel* feel)
 }
 
 } // namespace
-
-// Posts B_PULSE to the window at its pulse rate while a view wants it.
-struct BWindow::PulseThread {
-	std::mutex lock;
-	std::condition_variable wake;
-	bool stop = false;
-	std::atomic<bool> pending{false};
-	std::thread thread;
-};
 
 BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
 	uint32 workspace)
@@ -113,7 +99,6 @@ void BWindow::Init(BRect frame, const char* title, window_look look, window_feel
 BWindow::~BWindow()
 {
 	DisplayServer::Default()->DestroyWindow(fToken);
-	StopPulse();
 	if (be_app)
 		be_app->UnregisterWindow(this);
 	// Children leave the window (their hooks run) before they are deleted.
@@ -138,17 +123,12 @@ thread_id BWindow::Run()
 	}
 	// Once the loop runs the window may quit and be deleted at any moment
 	// (an alert answered at once): everything of its own is done before.
-	PulseNeeded();
-	thread_id thread = BLooper::Run();
-	if (thread < 0)
-		StopPulse();
-	return thread;
+	return BLooper::Run();
 }
 
 void BWindow::Quit()
 {
 	DisplayServer::Default()->SetVisible(fToken, false);
-	StopPulse();
 	BLooper::Quit();
 }
 
@@ -229,21 +209,6 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 				}
 				return;
 			}
-			case B_PULSE:
-				if (fPulse)
-					fPulse->pending = false;
-				{
-					std::vector<BView*> views{fTopView};
-					while (!views.empty()) {
-						BView* view = views.back();
-						views.pop_back();
-						if (view->Flags() & B_PULSE_NEEDED)
-							view->Pulse();
-						for (BView* child : view->fChildren)
-							views.push_back(child);
-					}
-				}
-				return;
 			default:
 				break;
 		}
@@ -364,12 +329,6 @@ void BWindow::WindowActivated(bool) {}
 void BWindow::FrameMoved(BPoint) {}
 void BWindow::FrameResized(float, float) {}
 void BWindow::Minimize(bool) {}
-
-void BWindow::Zoom(BPoint origin, float width, float height)
-{
-	MoveTo(origin);
-	ResizeTo(width, height);
-}
 
 void BWindow::SendActivated(BView* view, bool active)
 {
@@ -807,8 +766,6 @@ bool BWindow::NeedsUpdate() const
 
 void BWindow::DrawDirty()
 {
-	if (fUpdatesDisabled > 0)
-		return;
 	EnsureBuffer();
 	if (fDirty.IsEmpty() || fBuffer.empty())
 		return;
@@ -852,19 +809,6 @@ void BWindow::UpdateIfNeeded()
 	PresentDrawn();
 }
 
-void BWindow::DisableUpdates()
-{
-	fUpdatesDisabled++;
-}
-
-void BWindow::EnableUpdates()
-{
-	// Including a rectangle already there posts the update and leaves the
-	// list as it is.
-	if (fUpdatesDisabled > 0 && --fUpdatesDisabled == 0 && !fDirty.IsEmpty())
-		InvalidateRect(fDirty.Rects().front());
-}
-
 void BWindow::Flush() const
 {
 	const_cast<BWindow*>(this)->PresentDrawn();
@@ -875,60 +819,3 @@ void BWindow::Sync() const
 	const_cast<BWindow*>(this)->UpdateIfNeeded();
 }
 
-// Pulse.
-
-void BWindow::SetPulseRate(bigtime_t rate)
-{
-	fPulseRate = rate > 0 ? std::max<bigtime_t>(rate, 10000) : 0;
-	StopPulse();
-	PulseNeeded();
-}
-
-void BWindow::PulseNeeded()
-{
-	if (fPulse || fPulseRate <= 0 || !fStarted)
-		return;
-	bool wanted = false;
-	std::vector<BView*> views{fTopView};
-	while (!views.empty() && !wanted) {
-		BView* view = views.back();
-		views.pop_back();
-		wanted = (view->Flags() & B_PULSE_NEEDED) != 0;
-		for (BView* child : view->fChildren)
-			views.push_back(child);
-	}
-	if (wanted)
-		StartPulse();
-}
-
-void BWindow::StartPulse()
-{
-	fPulse = std::make_unique<PulseThread>();
-	PulseThread* pulse = fPulse.get();
-	bigtime_t rate = fPulseRate;
-	pulse->thread = std::thread([this, pulse, rate] {
-		std::unique_lock<std::mutex> guard(pulse->lock);
-		while (!pulse->stop) {
-			pulse->wake.wait_for(guard, std::chrono::microseconds(rate));
-			if (pulse->stop)
-				break;
-			// One pulse at a time: a busy window is not flooded.
-			if (!pulse->pending.exchange(true))
-				PostMessage(B_PULSE);
-		}
-	});
-}
-
-void BWindow::StopPulse()
-{
-	if (!fPulse)
-		return;
-	{
-		std::lock_guard<std::mutex> guard(fPulse->lock);
-		fPulse->stop = true;
-	}
-	fPulse->wake.notify_all();
-	if (fPulse->thread.joinable())
-		fPulse->thread.join();
-	fPulse.reset();
-}

@@ -45,7 +45,6 @@ public:
 	virtual void FrameMoved(BPoint newPosition);
 	virtual void FrameResized(float newWidth, float newHeight);
 	virtual void Minimize(bool minimize);
-	virtual void Zoom(BPoint origin, float width, float height);
 
 	// Show and Hide nest: a window shows while Show was called more often
 	// than Hide. The first Show starts the window's thread.
@@ -104,13 +103,8 @@ public:
 	// the screen after each message, or at once with Flush or Sync.
 	void UpdateIfNeeded();
 	bool NeedsUpdate() const;
-	void DisableUpdates();
-	void EnableUpdates();
 	void Flush() const;
 	void Sync() const;
-
-	void SetPulseRate(bigtime_t rate);
-	bigtime_t PulseRate() const { return fPulseRate; }
 
 	// The display server's name for this window (tests find windows by it).
 	int32 ServerToken() const { return fToken; }
@@ -130,14 +124,11 @@ private:
 	void InvalidateRect(BRect windowRect);
 	void ViewHidden(BView* view);
 	void HandleTab(bool backward);
-	void PulseNeeded();
 	void SendActivated(BView* view, bool active);
 	void NoteDrawn(BRect windowRect);
 	void DrawDirty();
 	void PresentDrawn();
 	void EnsureBuffer();
-	void StartPulse();
-	void StopPulse();
 
 	std::string fTitle;
 	window_look fLook;
@@ -181,11 +172,7 @@ private:
 	const BView* fPaintingView = nullptr;
 	std::vector<BRect> fPaintingClip;
 	bool fCaptureInside = false;
-	int32 fUpdatesDisabled = 0;
 
-	bigtime_t fPulseRate = 500000;
-	struct PulseThread;
-	std::unique_ptr<PulseThread> fPulse;
 
 	std::unique_ptr<WindowClient> fClient;
 };
