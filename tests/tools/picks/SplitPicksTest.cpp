@@ -78,10 +78,13 @@ protected:
 		ASSERT_TRUE(make("-f lavfi -i mandelbrot=size=960x480:rate=25 -vf "
 						 "\"trim=duration=0.04,loop=100:1,setpts=N/25/TB,"
 						 "crop=320:240:x='n*3':y=100\"" + x264 + Quote(Movie("pan.mp4"))));
-		// 25 pictures a second, then 10, then 50.
-		ASSERT_TRUE(make("-f lavfi -i testsrc2=size=320x240:rate=25 -t 4 -vf "
-						 "\"setpts='(if(lt(N,30),N/25,if(lt(N,60),1.2+(N-30)/10,"
-						 "4.2+(N-60)/50)))/TB'\" -fps_mode vfr -bf 2 -g 25" + x264
+		// 25 pictures a second, then 10: 58 pictures on the millisecond, the
+		// same from every version of the tool (counted, not cut at a time,
+		// and stamped in whole milliseconds, not rounded to 1/25 s).
+		ASSERT_TRUE(make("-f lavfi -i testsrc2=size=320x240:rate=25 -vf "
+						 "\"settb=1/1000,setpts='if(lt(N,30),N*40,1200+(N-30)*100)'\" "
+						 "-frames:v 58 -enc_time_base:v 1/1000 "
+						 "-fps_mode vfr -bf 2 -g 25" + x264
 			+ Quote(Movie("vfr.mkv"))));
 	}
 
@@ -284,7 +287,7 @@ TEST_F(SplitPicks, AtTakesTheFrameShownAtEachMoment)
 		// Every frame shown from the first moment up to the second.
 		{"1.1-1.5", {27, 28, 29, 30, 31, 32, 33}},
 		{"1.2-1.28", {30}},
-		{"1.2-1.281", {30, 31}},
+		{"1.2-1.3", {30, 31}},
 		// Moments 0.25 s apart, a frame shown at several of them once.
 		{"1-2/0.25", {shown_at(1000), shown_at(1250), shown_at(1500), shown_at(1750),
 			shown_at(2000)}},

@@ -73,10 +73,13 @@ protected:
 						 "-preset veryfast -bf 3 -g 25 -keyint_min 25 -sc_threshold 0 "
 						 "-pix_fmt yuv420p " + Quote(Movie("gop.mp4"))))
 			<< "the ffmpeg command-line tool is needed";
-		// 25 pictures a second, then 10, then 50.
-		ASSERT_TRUE(make("-f lavfi -i testsrc2=size=320x240:rate=25 -t 4 -vf "
-						 "\"setpts='(if(lt(N,30),N/25,if(lt(N,60),1.2+(N-30)/10,"
-						 "4.2+(N-60)/50)))/TB'\" -fps_mode vfr -c:v libx264 -preset veryfast "
+		// 25 pictures a second, then 10: 58 pictures on the millisecond, the
+		// same from every version of the tool (counted, not cut at a time,
+		// and stamped in whole milliseconds, not rounded to 1/25 s).
+		ASSERT_TRUE(make("-f lavfi -i testsrc2=size=320x240:rate=25 -vf "
+						 "\"settb=1/1000,setpts='if(lt(N,30),N*40,1200+(N-30)*100)'\" "
+						 "-frames:v 58 -enc_time_base:v 1/1000 "
+						 "-fps_mode vfr -c:v libx264 -preset veryfast "
 						 "-bf 2 -g 25 -pix_fmt yuv420p " + Quote(Movie("vfr.mkv"))));
 		// Full-range JPEG pictures, tagged BT.601; untagged high definition.
 		ASSERT_TRUE(make("-f lavfi -i testsrc2=size=1280x720:rate=10 -frames:v 3 -c:v mjpeg "
