@@ -284,10 +284,11 @@ TEST_F(SplitPicks, AtTakesTheFrameShownAtEachMoment)
 		std::string times;
 		std::vector<long long> frames;
 	} cases[] = {
-		// Every frame shown from the first moment up to the second.
-		{"1.1-1.5", {27, 28, 29, 30, 31, 32, 33}},
-		{"1.2-1.28", {30}},
-		{"1.2-1.3", {30, 31}},
+		// Every frame shown from the first moment up to, not including, the
+		// second: frame 33 starts at 1.5, frame 31 at 1.3.
+		{"1.1-1.5", {27, 28, 29, 30, 31, 32}},
+		{"1.2-1.3", {30}},
+		{"1.2-1.301", {30, 31}},
 		// Moments 0.25 s apart, a frame shown at several of them once.
 		{"1-2/0.25", {shown_at(1000), shown_at(1250), shown_at(1500), shown_at(1750),
 			shown_at(2000)}},
