@@ -165,16 +165,18 @@ status_t MovieDecomposer::SetKeyFramesOnly(bool only)
 	return fVideoTrack ? fVideoTrack->SetKeyFramesOnly(only) : B_NO_INIT;
 }
 
-BBitmap* MovieDecomposer::GetScaledBitmap(int64 frame, uint32 width, uint32 height)
+status_t MovieDecomposer::GetLook(int64 frame, frame_look* look)
 {
 	if (!fVideoTrack)
-		return nullptr;
-	uint32 shownWidth = fFormat.u.raw_video.display.line_width;
-	uint32 shownHeight = fFormat.u.raw_video.display.line_count;
-	fFormat.u.raw_video.display.line_width = width;
-	fFormat.u.raw_video.display.line_count = height;
-	BBitmap* bitmap = GetBitmap(frame);
-	fFormat.u.raw_video.display.line_width = shownWidth;
-	fFormat.u.raw_video.display.line_count = shownHeight;
-	return bitmap;
+		return B_NO_INIT;
+	int64 n = frame;
+	status_t status = fVideoTrack->SeekToFrame(&n, 0);
+	if (status != B_OK) {
+		printf("BMediaTrack::SeekToFrame error -- %s\n", strerror(status));
+		return status;
+	}
+	status = fVideoTrack->ReadLook(look);
+	if (status != B_OK && status != B_NOT_SUPPORTED)
+		printf("BMediaTrack::ReadLook error -- %s\n", strerror(status));
+	return status;
 }

@@ -39,9 +39,10 @@ public:
 	// Decodes key frames alone (GetBitmap of any other frame then fails),
 	// for taking only those; B_NOT_SUPPORTED where it cannot be done.
 	status_t SetKeyFramesOnly(bool only);
-	// Frame decoded at another size, for looking at frames rather than
-	// exporting them; GetBitmap's size stays as it was.
-	BBitmap* GetScaledBitmap(int64 frame, uint32 width, uint32 height);
+	// The frame as a look (see frame_look), for comparing frames; a
+	// GetBitmap of the same frame next decodes nothing.
+	// B_NOT_SUPPORTED for pictures that can only be looked at as pixels.
+	status_t GetLook(int64 frame, frame_look* look);
 
 private:
 	status_t Init();

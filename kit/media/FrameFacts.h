@@ -40,3 +40,13 @@ struct conversion_facts {
 	const char* matrix = "";    // "bt601", "bt709", ... ; "rgb" for RGB pictures
 	bool fullRange = false;     // full (0-255) or limited (16-235) luma range
 };
+
+// A frame looked at rather than shown: the mean brightness (luma, as
+// stored, in 8 bits) of each block of block × block samples, row by row, in
+// the picture as stored (not turned). For comparing frames with each other.
+struct frame_look {
+	uint32 block = 8;           // asked for: a block's side in samples
+	uint32 width = 0;           // blocks across
+	uint32 height = 0;          // blocks down
+	std::vector<uint8> luma;    // width × height means
+};

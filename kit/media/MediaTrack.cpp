@@ -168,3 +168,10 @@ status_t BMediaTrack::SetKeyFramesOnly(bool only)
 {
 	return fDecoder ? fDecoder->SetKeyFramesOnly(only) : B_NOT_SUPPORTED;
 }
+
+status_t BMediaTrack::ReadLook(frame_look* look)
+{
+	if (!look)
+		return B_BAD_VALUE;
+	return fDecoder ? fDecoder->ReadLook(look) : B_NOT_SUPPORTED;
+}

@@ -59,6 +59,10 @@ public:
 	// (others then fail to read); B_NOT_SUPPORTED for a stream whose
 	// pictures can only be counted from its start.
 	status_t SetKeyFramesOnly(bool only);
+	// Reads the next frame as a look (see frame_look), converting nothing;
+	// ReadFrames of the same frame next costs no decoding. B_NOT_SUPPORTED
+	// where a picture's brightness is not stored apart: read it as pixels.
+	status_t ReadLook(frame_look* look);
 
 private:
 	friend class BMediaFile;

@@ -339,6 +339,23 @@ status_t TrackDecoder::Read(void* buffer, uint32 width, uint32 height, uint32 by
 		return B_LAST_BUFFER_ERROR;
 	if (fKeyFramesOnly)
 		return ReadKeyFrame(buffer, width, height, bytesPerRow, header);
+	status = DecodeTarget(target);
+	if (status != B_OK)
+		return status;
+	AVFrame* picture = fPump.Picture();
+	status = fConverter.Convert(picture, static_cast<uint8*>(buffer), width, height,
+		bytesPerRow);
+	if (header)
+		DescribePicture(header, target, height, bytesPerRow);
+	RecordFacts(target);
+	av_frame_unref(picture);
+	fNextFrame = target + 1;
+	return status;
+}
+
+status_t TrackDecoder::DecodeTarget(int64 target)
+{
+	status_t status = B_OK;
 	if (!CanContinueTo(target)) {
 		status = StartRunWithThreadsFor(target);
 		if (status != B_OK)
@@ -399,13 +416,6 @@ status_t TrackDecoder::Read(void* buffer, uint32 width, uint32 height, uint32 by
 			fNextFrame = target + 1;
 			return B_MEDIA_DECODE_FAILED;
 		}
-		status = fConverter.Convert(picture, static_cast<uint8*>(buffer), width, height,
-			bytesPerRow);
-		if (header)
-			DescribePicture(header, target, height, bytesPerRow);
-		RecordFacts(target);
-		av_frame_unref(picture);
-		fNextFrame = target + 1;
-		return status;
+		return B_OK;
 	}
 }

@@ -54,6 +54,11 @@ public:
 	// other frames then fail to read. B_NOT_SUPPORTED where pictures can
 	// only be counted.
 	status_t SetKeyFramesOnly(bool only);
+	// Reads the next frame as a look (TrackLooks.cpp), and keeps its
+	// picture: a Read of the same frame next converts it without decoding
+	// it again. B_NOT_SUPPORTED for pictures whose brightness is not stored
+	// apart; the picture is kept then too.
+	status_t ReadLook(frame_look* look);
 
 private:
 	ThreadChoice Threads() const;
@@ -77,6 +82,9 @@ private:
 	// when the stream has no more.
 	status_t NextPicture(int64* frame);
 	int64 PictureTimestamp() const { return DecoderPump::Timestamp(fPump.Picture()); }
+	// Brings frame target's picture into the pump, decoding on or from a
+	// key frame before it.
+	status_t DecodeTarget(int64 target);
 	// Notes what the decoder said of the pump's picture, delivered as frame.
 	void RecordFacts(int64 frame);
 	void DescribePicture(media_header* header, int64 frame, uint32 height,
@@ -108,4 +116,5 @@ private:
 	frame_facts fLastFacts;
 	bool fKeyFramesOnly = false;
 	int32 fKeyPacketRead = -1;     // key packet the demuxer stands after; -1 unknown
+	std::vector<uint32> fLookColumns;  // ReadLook's sums, kept between frames
 };

@@ -1,6 +1,6 @@
 // One fuzzing input: the bytes as a movie file, opened and read through every
 // entry point a movie reaches (the decomposer, and the media kit's file and
-// tracks directly): frames, their timing and facts, scaled frames and key
+// tracks directly): frames, their timing and facts, looks at frames and key
 // frames alone. Whatever the bytes, this must return: a crash, a
 // sanitizer report or a hang is the finding.
 
@@ -53,11 +53,13 @@ void read_with_decomposer(const entry_ref& ref)
 		}
 		delete bitmap;
 	}
-	// Looking at frames: a small picture and one of odd size.
-	for (int64 frame : {int64(0), count - 1}) {
-		if (frame >= 0) {
-			delete decomposer.GetScaledBitmap(frame, 64, 36);
-			delete decomposer.GetScaledBitmap(frame, 7, 5);
+	// Looking at frames, as scenes are found: the first frames in turn and
+	// the last, each then read from the picture looked at.
+	frame_look look;
+	for (int64 frame : {int64(0), int64(1), int64(2), count - 1}) {
+		if (frame >= 0 && frame < count) {
+			decomposer.GetLook(frame, &look);
+			delete decomposer.GetBitmap(frame);
 		}
 	}
 	// Key frames alone, then every frame again.

@@ -3,73 +3,85 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 
 #include <Bitmap.h>
 #include <MovieDecomposer.h>
 
 namespace {
 
-// Frames are looked at this wide or high at most: a cut shows at any size,
-// and scaling down is most of what looking costs.
-constexpr int32 kLookSize = 192;
+constexpr uint32 kBlock = 8;
 
-// Mean absolute difference of the colour bytes of two bitmaps of one size,
-// in percent of full scale.
-double mean_difference(const BBitmap* a, const BBitmap* b)
+// Mean absolute difference of two looks of one size, in percent of full
+// scale.
+double mean_difference(const frame_look& a, const frame_look& b)
 {
-	const uint8* rowA = static_cast<const uint8*>(a->Bits());
-	const uint8* rowB = static_cast<const uint8*>(b->Bits());
-	int32 width = a->PixelWidth();
-	int32 height = a->PixelHeight();
 	uint64 total = 0;
-	for (int32 y = 0; y < height; y++) {
-		const uint8* pa = rowA + size_t(y) * size_t(a->BytesPerRow());
-		const uint8* pb = rowB + size_t(y) * size_t(b->BytesPerRow());
-		uint32 line = 0;
-		for (int32 x = 0; x < width * 4; x += 4) {
-			line += uint32(std::abs(int(pa[x]) - int(pb[x])));
-			line += uint32(std::abs(int(pa[x + 1]) - int(pb[x + 1])));
-			line += uint32(std::abs(int(pa[x + 2]) - int(pb[x + 2])));
-		}
-		total += line;
-	}
-	double samples = 3.0 * width * height;
-	return samples > 0 ? double(total) * 100.0 / (samples * 255.0) : 0;
+	for (size_t i = 0; i < a.luma.size(); i++)
+		total += uint32(std::abs(int(a.luma[i]) - int(b.luma[i])));
+	return a.luma.empty() ? 0 : double(total) * 100.0 / (double(a.luma.size()) * 255.0);
 }
 
 } // namespace
 
-status_t SceneScan::Run(MovieDecomposer* decomposer, int64 count, int32 width, int32 height,
-	double threshold, std::vector<int64>* starts, int64* failedFrame)
+SceneScan::SceneScan(MovieDecomposer* decomposer, double threshold)
+	: fDecomposer(decomposer), fThreshold(threshold)
 {
-	starts->clear();
-	if (count <= 0)
-		return B_OK;
-	int32 longer = std::max(width, height);
-	double scale = longer > kLookSize ? double(kLookSize) / longer : 1.0;
-	uint32 lookWidth = uint32(std::max(1L, std::lround(width * scale)));
-	uint32 lookHeight = uint32(std::max(1L, std::lround(height * scale)));
-	std::unique_ptr<BBitmap> previous;
-	double previousMafd = 0;
-	for (int64 frame = 0; frame < count; frame++) {
-		std::unique_ptr<BBitmap> bitmap(decomposer->GetScaledBitmap(frame, lookWidth,
-			lookHeight));
-		if (!bitmap || !bitmap->IsValid()) {
-			*failedFrame = frame;
-			return B_MEDIA_DECODE_FAILED;
+	for (frame_look& look : fLooks)
+		look.block = kBlock;
+}
+
+status_t SceneScan::LookAtPixels(int64 frame, frame_look* look)
+{
+	std::unique_ptr<BBitmap> bitmap(fDecomposer->GetBitmap(frame));
+	if (!bitmap || !bitmap->IsValid())
+		return B_MEDIA_DECODE_FAILED;
+	uint32 width = uint32(bitmap->PixelWidth());
+	uint32 height = uint32(bitmap->PixelHeight());
+	look->width = std::max<uint32>(1, width / kBlock);
+	look->height = std::max<uint32>(1, height / kBlock);
+	uint32 blockWidth = width / look->width;
+	uint32 blockHeight = height / look->height;
+	uint64 samples = uint64(blockWidth) * blockHeight;
+	look->luma.assign(size_t(look->width) * look->height, 0);
+	const uint8* bits = static_cast<const uint8*>(bitmap->Bits());
+	for (uint32 by = 0; by < look->height; by++) {
+		for (uint32 bx = 0; bx < look->width; bx++) {
+			uint64 total = 0;
+			for (uint32 y = by * blockHeight; y < (by + 1) * blockHeight; y++) {
+				const uint8* pixel = bits + size_t(y) * size_t(bitmap->BytesPerRow())
+					+ size_t(bx) * blockWidth * 4;
+				// B, G, R to brightness with the BT.601 weights, in 8 bits.
+				for (uint32 x = 0; x < blockWidth; x++, pixel += 4)
+					total += (29u * pixel[0] + 150u * pixel[1] + 77u * pixel[2] + 128u) >> 8;
+			}
+			look->luma[size_t(by) * look->width + bx] = uint8((total + samples / 2) / samples);
 		}
-		if (!previous) {
-			starts->push_back(frame);
-		} else {
-			double mafd = mean_difference(previous.get(), bitmap.get());
-			double score = std::clamp(std::min(mafd, std::fabs(mafd - previousMafd)) / 100.0,
-				0.0, 1.0);
-			if (score > threshold)
-				starts->push_back(frame);
-			previousMafd = mafd;
-		}
-		previous = std::move(bitmap);
 	}
+	return B_OK;
+}
+
+status_t SceneScan::Look(int64 frame, bool* startsScene)
+{
+	*startsScene = false;
+	frame_look& look = fLooks[fCurrent];
+	status_t status = fDecomposer->GetLook(frame, &look);
+	if (status == B_NOT_SUPPORTED)
+		status = LookAtPixels(frame, &look);
+	if (status != B_OK)
+		return status;
+	const frame_look& previous = fLooks[1 - fCurrent];
+	if (!fHasPrevious || look.width != previous.width || look.height != previous.height) {
+		// The first frame, or one of another size: a new scene.
+		*startsScene = true;
+		fPreviousMafd = 0;
+	} else {
+		double mafd = mean_difference(previous, look);
+		double score = std::clamp(std::min(mafd, std::fabs(mafd - fPreviousMafd)) / 100.0,
+			0.0, 1.0);
+		*startsScene = score > fThreshold;
+		fPreviousMafd = mafd;
+	}
+	fHasPrevious = true;
+	fCurrent = 1 - fCurrent;
 	return B_OK;
 }

@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <functional>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -85,7 +86,7 @@ void usage(FILE* stream)
 		"                      12.5,1:02.040 (moments), 10-20 (a span), 10-20/0.5 (steps)\n"
 		"  --keyframes         of the frames taken, the key frames only\n"
 		"  --scenes [T]        of the frames taken, the first of each scene only; T, the\n"
-		"                      change that starts one, from 0 to 1 (default: 0.3)\n"
+		"                      change that starts one, from 0 to 1 (default: 0.1)\n"
 		"  --format NAME       image format by name or extension (default: the first listed)\n"
 		"  --list-formats      print the image formats, a name and an extension a line\n"
 		"  --out DIR           folder for the image files (default: the current one)\n"
@@ -540,7 +541,8 @@ int main(int argc, char** argv)
 	bool checkKey = options.keyframes;
 	if (options.keyframes && !timing.starts.empty()) {
 		keep_only(timing.keyFrames);
-		if (decomposer.SetKeyFramesOnly(true) != B_OK)
+		// Finding scenes looks at every frame in turn: no key frames alone.
+		if (!options.scenes && decomposer.SetKeyFramesOnly(true) != B_OK)
 			return failed(options.movie, "key frames cannot be read alone");
 	} else if (options.keyframes) {
 		std::vector<int64> keys;
@@ -559,20 +561,22 @@ int main(int argc, char** argv)
 		keep_only(keys);
 		checkKey = false;
 	}
-	if (options.scenes && !frames.empty()) {
-		BBitmap* first = decomposer.GetBitmap(0);
-		if (!first || !first->IsValid()) {
-			delete first;
-			return undecodable(0);
-		}
-		int32 width = first->PixelWidth();
-		int32 height = first->PixelHeight();
-		delete first;
+	// Scenes are found in one pass over the movie. Frames taken in order
+	// are written as the pass reaches them, from the picture it looked at;
+	// in another order, the pass first finds them all.
+	SceneScan scan(&decomposer, threshold);
+	bool writeWhileScanning = options.scenes && !frames.empty()
+		&& std::adjacent_find(frames.begin(), frames.end(), std::greater_equal<int64>())
+			== frames.end();
+	if (options.scenes && !writeWhileScanning && !frames.empty()) {
 		std::vector<int64> starts;
-		int64 failedFrame = 0;
-		if (SceneScan::Run(&decomposer, count, width, height, threshold, &starts,
-				&failedFrame) != B_OK)
-			return undecodable(failedFrame);
+		for (int64 frame = 0; frame < count; frame++) {
+			bool startsScene = false;
+			if (scan.Look(frame, &startsScene) != B_OK)
+				return undecodable(frame);
+			if (startsScene)
+				starts.push_back(frame);
+		}
 		keep_only(starts);
 	}
 
@@ -605,11 +609,13 @@ int main(int argc, char** argv)
 	// Raw frames on a terminal would be drawn over by the line.
 	bool showProgress = !options.quiet && isatty(STDERR_FILENO)
 		&& !(options.raw && isatty(fileno(output)));
-	ProgressLine progress(STDERR_FILENO, showProgress, int64(frames.size()));
+	// While scanning, the frames looked at count.
+	ProgressLine progress(STDERR_FILENO, showProgress,
+		writeWhileScanning ? count : int64(frames.size()));
 	sProgress = &progress;
-	int64 done = 0;
 	int64 offset = 0;
-	for (int64 frame : frames) {
+	// Writes one frame taken: 0, or the exit status that ends the run.
+	auto write_frame = [&](int64 frame) -> int {
 		if (options.raw) {
 			BBitmap* bitmap = decomposer.GetBitmap(frame);
 			if (!bitmap || !bitmap->IsValid()) {
@@ -618,8 +624,7 @@ int main(int argc, char** argv)
 			}
 			if (checkKey && !record_for(frame).facts.key) {
 				delete bitmap;
-				progress.Done(++done);
-				continue;
+				return 0;
 			}
 			status = write_frame_raw(bitmap, output);
 			if (status == B_OK && manifest) {
@@ -636,8 +641,7 @@ int main(int argc, char** argv)
 				return failed("standard output", "frame " + std::to_string(frame)
 					+ " cannot be written: " + strerror(status));
 			}
-			progress.Done(++done);
-			continue;
+			return 0;
 		}
 		// The same naming and writing as the window's export.
 		std::string name = file_name(options, int32(initialNumber), frame, suffix, int(digits));
@@ -645,10 +649,8 @@ int main(int argc, char** argv)
 		// A resumed run: what an earlier one wrote is whole, since every
 		// image gets its name only once complete.
 		struct stat existing;
-		if (options.skipExisting && lstat(path.c_str(), &existing) == 0) {
-			progress.Done(++done);
-			continue;
-		}
+		if (options.skipExisting && lstat(path.c_str(), &existing) == 0)
+			return 0;
 		// Written under a temporary name and renamed when complete: a run
 		// that fails or is stopped leaves no cut-short image behind.
 		StagedFile staged(path);
@@ -660,8 +662,7 @@ int main(int argc, char** argv)
 			return undecodable(frame);
 		if (status == B_OK && checkKey && !record_for(frame).facts.key) {
 			// Marked key by the container, not by the decoder: not taken.
-			progress.Done(++done);
-			continue;
+			return 0;
 		}
 		ManifestRecord record;
 		if (status == B_OK && manifest) {
@@ -677,7 +678,28 @@ int main(int argc, char** argv)
 		}
 		if (manifest)
 			manifest->Add(record);
-		progress.Done(++done);
+		return 0;
+	};
+	if (writeWhileScanning) {
+		for (int64 frame = 0; frame < count; frame++) {
+			bool startsScene = false;
+			if (scan.Look(frame, &startsScene) != B_OK)
+				return undecodable(frame);
+			if (startsScene && std::binary_search(frames.begin(), frames.end(), frame)) {
+				int exitStatus = write_frame(frame);
+				if (exitStatus != 0)
+					return exitStatus;
+			}
+			progress.Done(frame + 1);
+		}
+	} else {
+		int64 done = 0;
+		for (int64 frame : frames) {
+			int exitStatus = write_frame(frame);
+			if (exitStatus != 0)
+				return exitStatus;
+			progress.Done(++done);
+		}
 	}
 	progress.Erase();
 	sProgress = nullptr;

@@ -4,6 +4,8 @@
 // seek and the decoding from the key frame before it. Counted on the track's decoder, on a movie with B-frames and key
 // frames every 40 frames (0, 40, 80).
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +101,54 @@ TEST_P(TrackCost, ReadingOnFromASeekDecodesAgainOnceAtMost)
 	}
 	EXPECT_LE(total.seeks, 1);
 	EXPECT_LE(total.pictures, 58 + 2 + 16 + 3);
+}
+
+// Key frames alone: one picture decoded for each, whatever lies between.
+TEST_P(TrackCost, KeyFramesAloneDecodeOnePictureEach)
+{
+	ASSERT_EQ(fDecoder->SetKeyFramesOnly(true), B_OK);
+	for (int64 frame : {0, 40, 80, 40}) {
+		Cost cost = Reach(frame);
+		EXPECT_EQ(cost.pictures, 1) << "frame " << frame;
+	}
+	EXPECT_NE(fDecoder->Seek(41) == B_OK
+			? fDecoder->Read(fBuffer.data(), 320, 240, 1280, nullptr) : B_ERROR,
+		B_OK) << "a frame that is not a key frame read as one";
+}
+
+// A frame looked at is its brightness, block by block, and its picture is
+// kept: reading that frame next decodes nothing and seeks nowhere.
+TEST_P(TrackCost, LookingKeepsThePictureForReading)
+{
+	frame_look look;
+	for (int64 frame = 0; frame < 45; frame++) {
+		int64 pictures = fDecoder->CountDecodedPictures();
+		ASSERT_EQ(fDecoder->Seek(frame), B_OK);
+		ASSERT_EQ(fDecoder->ReadLook(&look), B_OK) << frame;
+		ASSERT_EQ(look.width, 320u / 8);
+		ASSERT_EQ(look.height, 240u / 8);
+		Cost read = Reach(frame);
+		EXPECT_EQ(read.pictures, 0) << "frame " << frame;
+		EXPECT_EQ(read.seeks, 0) << "frame " << frame;
+		EXPECT_LE(fDecoder->CountDecodedPictures() - pictures, frame == 0 ? 4 : 1) << frame;
+		// The block's brightness against the pixels read: limited-range
+		// BT.601 luma from B, G, R, a few levels off where colours clip or
+		// chroma is spread across an edge.
+		int worst = 0;
+		for (uint32 by = 0; by < look.height; by++) {
+			for (uint32 bx = 0; bx < look.width; bx++) {
+				double sum = 0;
+				for (uint32 y = by * 8; y < by * 8 + 8; y++) {
+					const uint8* pixel = fBuffer.data() + y * 1280 + bx * 8 * 4;
+					for (int x = 0; x < 8; x++, pixel += 4)
+						sum += 16 + (65.481 * pixel[2] + 128.553 * pixel[1] + 24.966 * pixel[0]) / 255;
+				}
+				int expected = int(sum / 64 + 0.5);
+				worst = std::max(worst, std::abs(expected - int(look.luma[by * look.width + bx])));
+			}
+		}
+		EXPECT_LE(worst, 6) << "frame " << frame;
+	}
 }
 
 // The same stream in three containers; mp4 with the index at either end.

@@ -22,6 +22,7 @@ public:
 	status_t GetFrameFacts(frame_facts*) const { return B_NOT_SUPPORTED; }
 	status_t GetConversionFacts(conversion_facts*) const { return B_NOT_SUPPORTED; }
 	status_t SetKeyFramesOnly(bool) { return B_NOT_SUPPORTED; }
+	status_t ReadLook(frame_look*) { return B_NOT_SUPPORTED; }
 
 private:
 	int32 fIndex;

@@ -218,6 +218,12 @@ TEST_F(SplitPicks, KeyFramesAreTheDecodersOwn)
 TEST_F(SplitPicks, ScenesStartAtTheCutsOnly)
 {
 	Watchdog watchdog("--scenes", 240s);
+	// The key frames of the three-shot movie that start its shots.
+	std::vector<long long> keyCuts;
+	for (long long frame : ProbedKeyFrames(Movie("shots.mp4"))) {
+		if (frame == 0 || frame == 25 || frame == 50)
+			keyCuts.push_back(frame);
+	}
 	struct Case {
 		std::string movie;
 		std::string options;
@@ -225,11 +231,17 @@ TEST_F(SplitPicks, ScenesStartAtTheCutsOnly)
 	} cases[] = {
 		{"shots.mp4", "--scenes", {0, 25, 50}},
 		{"shots.mp4", "--scenes 0.2", {0, 25, 50}},
-		{"shots.mp4", "--scenes=0.3 --frames 10-60", {25, 50}},
+		{"shots.mp4", "--scenes 0.5", {0}},
+		{"shots.mp4", "--scenes=0.15 --frames 10-60", {25, 50}},
 		{"shots.mp4", "--every 25 --scenes", {0, 25, 50}},
 		{"shots.mp4", "--every 2 --scenes", {0, 50}},
+		// Not in order: the scenes are found first, then written as asked.
+		{"shots.mp4", "--frames 60,50,3,25 --scenes", {50, 25}},
+		// Both filters: a key frame that starts a scene.
+		{"gop.mp4", "--keyframes --scenes", {0}},
+		{"shots.mp4", "--keyframes --scenes", keyCuts},
 		{"pan.mp4", "--scenes", {0}},
-		{"pan.mp4", "--scenes 0.05", {0}},
+		{"pan.mp4", "--scenes 0.02", {0}},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.movie + " " + c.options);

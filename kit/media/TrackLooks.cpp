@@ -1,0 +1,103 @@
+// Looking at frames without converting them: the brightness plane that the
+// decoder delivers is averaged over blocks where it lies, so that a pass
+// over every frame of a movie (finding its scene changes) costs little more
+// than decoding it. The picture stays held for a Read of the same frame.
+
+#include "TrackDecoder.h"
+
+#include <algorithm>
+
+#include "Libav.h"
+
+namespace {
+
+// Where the luma samples lie: plane 0, one after another, 8 to 16 bits in
+// the machine's order. Packed, paletted and RGB pictures are not looked at.
+bool luma_plane(const AVPixFmtDescriptor* desc)
+{
+	if (!desc || desc->nb_components < 1)
+		return false;
+	const uint64_t excluded = AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL
+		| AV_PIX_FMT_FLAG_BITSTREAM | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_FLOAT;
+	if (desc->flags & excluded)
+		return false;
+	const AVComponentDescriptor& luma = desc->comp[0];
+	int bits = luma.depth + luma.shift;
+	if (luma.plane != 0 || luma.offset != 0 || luma.depth < 8 || bits > 16)
+		return false;
+	if (bits > 8) {
+		bool bigEndian = (desc->flags & AV_PIX_FMT_FLAG_BE) != 0;
+		return luma.step == 2 && bigEndian == (AV_HAVE_BIGENDIAN != 0);
+	}
+	return luma.step == 1;
+}
+
+template<typename Sample>
+void average_blocks(const AVFrame* picture, int shift, int drop, frame_look* look,
+	std::vector<uint32>* columns)
+{
+	uint32 blockWidth = uint32(picture->width) / look->width;
+	uint32 blockHeight = uint32(picture->height) / look->height;
+	uint32 span = blockWidth * look->width;
+	uint64 samples = uint64(blockWidth) * blockHeight;
+	columns->assign(span, 0);
+	uint32* sums = columns->data();
+	uint8* out = look->luma.data();
+	for (uint32 by = 0; by < look->height; by++) {
+		std::fill(sums, sums + span, 0);
+		for (uint32 y = by * blockHeight; y < (by + 1) * blockHeight; y++) {
+			const Sample* row = reinterpret_cast<const Sample*>(picture->data[0]
+				+ ptrdiff_t(y) * picture->linesize[0]);
+			for (uint32 x = 0; x < span; x++)
+				sums[x] += uint32(row[x]) >> shift;
+		}
+		for (uint32 bx = 0; bx < look->width; bx++) {
+			uint64 total = 0;
+			for (uint32 x = bx * blockWidth; x < (bx + 1) * blockWidth; x++)
+				total += sums[x];
+			*out++ = uint8(std::min<uint64>(255, ((total + samples / 2) / samples) >> drop));
+		}
+	}
+}
+
+} // namespace
+
+status_t TrackDecoder::ReadLook(frame_look* look)
+{
+	status_t status = Prepare();
+	if (status != B_OK)
+		return status;
+	if (fDecoderStatus != B_OK)
+		return fDecoderStatus;
+	int64 target = fNextFrame;
+	if (target >= fIndex.CountFrames())
+		return B_LAST_BUFFER_ERROR;
+	// Key frames alone are read each from its own packet, not held.
+	if (fKeyFramesOnly)
+		return B_NOT_ALLOWED;
+	status = DecodeTarget(target);
+	if (status != B_OK)
+		return status;
+	RecordFacts(target);
+	const AVFrame* picture = fPump.Picture();
+	fHolding = true;
+	fHeldFrame = target;
+	fNextFrame = target + 1;
+
+	const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(picture->format));
+	if (!luma_plane(desc) || picture->width <= 0 || picture->height <= 0 || look->block == 0)
+		return B_NOT_SUPPORTED;
+	look->width = std::max<uint32>(1, uint32(picture->width) / look->block);
+	look->height = std::max<uint32>(1, uint32(picture->height) / look->block);
+	try {
+		look->luma.resize(size_t(look->width) * look->height);
+		const AVComponentDescriptor& luma = desc->comp[0];
+		if (luma.step == 1)
+			average_blocks<uint8>(picture, 0, 0, look, &fLookColumns);
+		else
+			average_blocks<uint16>(picture, luma.shift, luma.depth - 8, look, &fLookColumns);
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	return B_OK;
+}
