@@ -136,6 +136,20 @@ TEST_F(ToolTipRouteTest, TheThreeMessagesReachTheViewAndNothingElse)
 	EXPECT_FALSE(tip.app_is_active);
 	fToolTip->Unlock();
 
+	// The tip thread's next pass takes the request, and with it clears any
+	// stop that came in before it: the stop is sent once that pass is done,
+	// or it could be gone before it is looked at. The thread polls, so
+	// nothing wakes a wait here; this one looks every few milliseconds.
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+	for (;;) {
+		ASSERT_TRUE(fToolTip->Lock());
+		const bool taken = !ToolTipTestAccess::Tip(fView).restart_requested;
+		fToolTip->Unlock();
+		if (taken)
+			break;
+		ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no pass took the request";
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	}
 	ASSERT_EQ(be_app->PostMessage(TOOL_TIP_STOP), B_OK);
 	WaitIdle();
 	ASSERT_TRUE(fToolTip->Lock());
