@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "SplitProcess.h"
+#include "SplitFixture.h"
 #include "Watchdog.h"
 
 namespace {
@@ -147,32 +147,15 @@ bool CompletePng(const fs::path& path)
 	return bytes.size() > 8 && bytes.compare(bytes.size() - 8, 8, kEnd) == 0;
 }
 
-class SplitCommandLine : public testing::Test {
+class SplitCommandLine : public split_process::SplitSuite {
 protected:
 	static void SetUpTestSuite()
 	{
-		char pattern[] = "/tmp/split_command_line.XXXXXX";
-		ASSERT_NE(mkdtemp(pattern), nullptr);
-		sDir = pattern;
-		sMovie = (fs::path(sDir) / "clip.mkv").string();
-		ASSERT_EQ(system(("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 "
-							 "-frames:v 120 -c:v ffv1 " + split_process::Quote(sMovie)).c_str()),
-			0) << "the ffmpeg command-line tool is needed";
-	}
-
-	static void TearDownTestSuite()
-	{
-		std::error_code error;
-		fs::remove_all(sDir, error);
-	}
-
-	// A new, empty folder for one case's images.
-	static std::string Folder(const std::string& name)
-	{
-		fs::path folder = fs::path(sDir) / name;
-		fs::remove_all(folder);
-		fs::create_directories(folder);
-		return folder.string();
+		ASSERT_TRUE(MakeSuiteFolder("split_command_line"));
+		sMovie = Movie("clip.mkv");
+		ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc2=size=320x240:rate=25 -frames:v 120 -c:v ffv1 "
+			+ split_process::Quote(sMovie)))
+			<< "the ffmpeg command-line tool is needed";
 	}
 
 	static Outcome Split(const Launch& launch)
@@ -180,12 +163,8 @@ protected:
 		return Start(launch, (fs::path(sDir) / "stdout").string());
 	}
 
-	static std::string sDir;
-	static std::string sMovie;
+	inline static std::string sMovie;
 };
-
-std::string SplitCommandLine::sDir;
-std::string SplitCommandLine::sMovie;
 
 size_t Lines(const std::string& text)
 {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "SplitProcess.h"
+#include "SplitFixture.h"
 
 namespace {
 
@@ -27,53 +27,20 @@ using split_process::Result;
 using split_process::Quote;
 using split_process::Slurp;
 
-class SplitImages : public testing::Test {
+class SplitImages : public split_process::SplitOutputSuite {
 protected:
 	static void SetUpTestSuite()
 	{
-		char pattern[] = "/tmp/split_images.XXXXXX";
-		ASSERT_NE(mkdtemp(pattern), nullptr);
-		sDir = pattern;
+		ASSERT_TRUE(MakeSuiteFolder("split_images"));
 		// Eight frames whose pictures all differ, at a size no codec pads.
-		sMovie = (fs::path(sDir) / "clip.mkv").string();
-		ASSERT_EQ(system(("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=96x64:rate=25 "
-							 "-frames:v 8 -c:v ffv1 -pix_fmt yuv444p " + Quote(sMovie)).c_str()),
-			0) << "the ffmpeg command-line tool is needed";
+		sMovie = Movie("clip.mkv");
+		ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc2=size=96x64:rate=25 -frames:v 8 -c:v ffv1 "
+						   "-pix_fmt yuv444p " + Quote(sMovie)))
+			<< "the ffmpeg command-line tool is needed";
 	}
 
-	static void TearDownTestSuite()
-	{
-		std::error_code error;
-		fs::remove_all(sDir, error);
-	}
-
-	void SetUp() override
-	{
-		fOut = fs::path(sDir) / testing::UnitTest::GetInstance()->current_test_info()->name();
-		fs::remove_all(fOut);
-		fs::create_directories(fOut);
-	}
-
-	static Result Split(const std::string& arguments)
-	{
-		return split_process::Run(arguments, (fs::path(sDir) / "split").string());
-	}
-
-	std::set<std::string> Written() const
-	{
-		std::set<std::string> names;
-		for (const fs::directory_entry& entry : fs::directory_iterator(fOut))
-			names.insert(entry.path().filename().string());
-		return names;
-	}
-
-	static std::string sDir;
-	static std::string sMovie;
-	fs::path fOut;
+	inline static std::string sMovie;
 };
-
-std::string SplitImages::sDir;
-std::string SplitImages::sMovie;
 
 TEST_F(SplitImages, ListsTheRosterFormatsInOrder)
 {

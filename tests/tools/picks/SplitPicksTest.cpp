@@ -13,12 +13,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "SplitProcess.h"
+#include "SplitFixture.h"
 #include "Watchdog.h"
 
 namespace {
@@ -26,19 +24,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+using split_process::Pieces;
 using split_process::Quote;
 using split_process::Result;
 using split_process::Slurp;
-
-std::vector<std::string> split(const std::string& text, char separator)
-{
-	std::vector<std::string> parts;
-	std::stringstream stream(text);
-	std::string part;
-	while (std::getline(stream, part, separator))
-		parts.push_back(part);
-	return parts;
-}
 
 std::string joined(const std::vector<long long>& numbers)
 {
@@ -48,72 +37,39 @@ std::string joined(const std::vector<long long>& numbers)
 	return text;
 }
 
-class SplitPicks : public testing::Test {
+class SplitPicks : public split_process::SplitOutputSuite {
 protected:
 	static void SetUpTestSuite()
 	{
-		char pattern[] = "/tmp/split_picks.XXXXXX";
-		ASSERT_NE(mkdtemp(pattern), nullptr);
-		sDir = pattern;
-		auto make = [](const std::string& arguments) {
-			return system(("ffmpeg -nostdin -v error -y " + arguments).c_str()) == 0;
-		};
+		ASSERT_TRUE(MakeSuiteFolder("split_picks"));
 		const std::string x264 = " -c:v libx264 -preset veryfast -pix_fmt yuv420p ";
 		// Groups of 25 pictures, each starting with an IDR picture.
-		ASSERT_TRUE(make("-f lavfi -i testsrc2=size=320x240:rate=25 -t 3 -bf 3 -g 25 "
-						 "-keyint_min 25 -sc_threshold 0" + x264 + Quote(Movie("gop.mp4"))))
+		ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc2=size=320x240:rate=25 -t 3 -bf 3 -g 25 "
+						   "-keyint_min 25 -sc_threshold 0" + x264 + Quote(Movie("gop.mp4"))))
 			<< "the ffmpeg command-line tool is needed";
 		// Open groups: key pictures that are not IDR, with leading B pictures
 		// that refer back across them.
-		ASSERT_TRUE(make("-f lavfi -i testsrc2=size=320x240:rate=25 -t 4 -bf 3 -x264-params "
-						 "open-gop=1:keyint=24:min-keyint=24:scenecut=0" + x264
+		ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc2=size=320x240:rate=25 -t 4 -bf 3 -x264-params "
+						   "open-gop=1:keyint=24:min-keyint=24:scenecut=0" + x264
 			+ Quote(Movie("open_gop.mkv"))));
 		// Three shots of a second each, clearly different.
-		ASSERT_TRUE(make("-f lavfi -i testsrc2=size=320x240:rate=25:d=1 -f lavfi -i "
-						 "smptebars=size=320x240:rate=25:d=1 -f lavfi -i "
-						 "mandelbrot=size=320x240:rate=25 -filter_complex "
-						 "\"[2]trim=duration=1[m];[0][1][m]concat=n=3:v=1\"" + x264
+		ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc2=size=320x240:rate=25:d=1 -f lavfi -i "
+						   "smptebars=size=320x240:rate=25:d=1 -f lavfi -i "
+						   "mandelbrot=size=320x240:rate=25 -filter_complex "
+						   "\"[2]trim=duration=1[m];[0][1][m]concat=n=3:v=1\"" + x264
 			+ Quote(Movie("shots.mp4"))));
 		// One shot: a slow pan across a still picture, 3 pixels a frame.
-		ASSERT_TRUE(make("-f lavfi -i mandelbrot=size=960x480:rate=25 -vf "
-						 "\"trim=duration=0.04,loop=100:1,setpts=N/25/TB,"
-						 "crop=320:240:x='n*3':y=100\"" + x264 + Quote(Movie("pan.mp4"))));
+		ASSERT_TRUE(Ffmpeg("-f lavfi -i mandelbrot=size=960x480:rate=25 -vf "
+						   "\"trim=duration=0.04,loop=100:1,setpts=N/25/TB,"
+						   "crop=320:240:x='n*3':y=100\"" + x264 + Quote(Movie("pan.mp4"))));
 		// 25 pictures a second, then 10: 58 pictures on the millisecond, the
 		// same from every version of the tool (counted, not cut at a time,
 		// and stamped in whole milliseconds, not rounded to 1/25 s).
-		ASSERT_TRUE(make("-f lavfi -i testsrc2=size=320x240:rate=25 -vf "
-						 "\"settb=1/1000,setpts='if(lt(N,30),N*40,1200+(N-30)*100)'\" "
-						 "-frames:v 58 -enc_time_base:v 1/1000 "
-						 "-fps_mode vfr -bf 2 -g 25" + x264
+		ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc2=size=320x240:rate=25 -vf "
+						   "\"settb=1/1000,setpts='if(lt(N,30),N*40,1200+(N-30)*100)'\" "
+						   "-frames:v 58 -enc_time_base:v 1/1000 "
+						   "-fps_mode vfr -bf 2 -g 25" + x264
 			+ Quote(Movie("vfr.mkv"))));
-	}
-
-	static void TearDownTestSuite()
-	{
-		std::error_code error;
-		fs::remove_all(sDir, error);
-	}
-
-	void SetUp() override
-	{
-		fOut = fs::path(sDir) / testing::UnitTest::GetInstance()->current_test_info()->name();
-		fs::remove_all(fOut);
-		fs::create_directories(fOut);
-	}
-
-	static std::string Movie(const std::string& name) { return sDir + "/" + name; }
-
-	static Result Split(const std::string& arguments)
-	{
-		return split_process::Run(arguments, sDir + "/split");
-	}
-
-	static std::string Shell(const std::string& command)
-	{
-		std::string out = sDir + "/shell.out";
-		if (system((command + " >" + Quote(out)).c_str()) != 0)
-			return std::string();
-		return Slurp(out);
 	}
 
 	// The frames that ffprobe says the decoder flags as key frames.
@@ -121,7 +77,7 @@ protected:
 	{
 		std::vector<long long> keys;
 		long long frame = 0;
-		for (const std::string& line : split(Shell("ffprobe -v error -select_streams v:0 "
+		for (const std::string& line : Pieces(Shell("ffprobe -v error -select_streams v:0 "
 													"-show_entries frame=key_frame -of "
 													"compact=p=0 " + Quote(movie)),
 				 '\n')) {
@@ -138,7 +94,7 @@ protected:
 	static std::vector<long long> ProbedTimestamps(const std::string& movie)
 	{
 		std::vector<long long> stamps;
-		for (const std::string& line : split(Shell("ffprobe -v error -select_streams v:0 "
+		for (const std::string& line : Pieces(Shell("ffprobe -v error -select_streams v:0 "
 													"-show_entries frame=pts -of "
 													"default=nw=1:nk=1 " + Quote(movie)),
 				 '\n')) {
@@ -162,25 +118,13 @@ protected:
 		if (raw)
 			*raw = result.out;
 		std::vector<long long> frames;
-		std::vector<std::string> lines = split(Slurp(manifest), '\n');
+		std::vector<std::string> lines = Pieces(Slurp(manifest), '\n');
 		for (size_t i = 1; i < lines.size(); i++)
 			frames.push_back(atoll(lines[i].c_str()));
 		return frames;
 	}
 
-	std::set<std::string> Written() const
-	{
-		std::set<std::string> names;
-		for (const fs::directory_entry& entry : fs::directory_iterator(fOut))
-			names.insert(entry.path().filename().string());
-		return names;
-	}
-
-	static std::string sDir;
-	fs::path fOut;
 };
-
-std::string SplitPicks::sDir;
 
 // The frames the decoder flags as key frames, whole GOPs and open ones, as
 // the same pictures a plain read of those frames gives; and --keyframes as a
@@ -414,7 +358,7 @@ TEST_F(SplitPicks, SkipExistingResumesAKilledRun)
 	Result again = Split(arguments + Quote(resumed.string()) + " --skip-existing --manifest "
 		+ Quote(manifest));
 	ASSERT_EQ(again.status, 0) << again.err;
-	EXPECT_EQ(split(Slurp(manifest), '\n').size(), 1 + 75 - before);
+	EXPECT_EQ(Pieces(Slurp(manifest), '\n').size(), 1 + 75 - before);
 	for (const fs::directory_entry& entry : fs::directory_iterator(whole)) {
 		std::string name = entry.path().filename().string();
 		EXPECT_EQ(Slurp((resumed / name).string()), Slurp(entry.path().string())) << name;

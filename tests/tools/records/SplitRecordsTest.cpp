@@ -12,11 +12,10 @@
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "SplitProcess.h"
+#include "SplitFixture.h"
 #include "Watchdog.h"
 
 namespace {
@@ -24,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+using split_process::Pieces;
 using split_process::Quote;
 using split_process::Result;
 using split_process::Slurp;
@@ -48,78 +48,35 @@ std::map<std::string, std::string> json_fields(const std::string& text)
 	return fields;
 }
 
-std::vector<std::string> split(const std::string& text, char separator)
-{
-	std::vector<std::string> parts;
-	std::stringstream stream(text);
-	std::string part;
-	while (std::getline(stream, part, separator))
-		parts.push_back(part);
-	return parts;
-}
-
-class SplitRecords : public testing::Test {
+class SplitRecords : public split_process::SplitOutputSuite {
 protected:
 	static void SetUpTestSuite()
 	{
-		char pattern[] = "/tmp/split_records.XXXXXX";
-		ASSERT_NE(mkdtemp(pattern), nullptr);
-		sDir = pattern;
-		auto make = [](const std::string& arguments) {
-			return system(("ffmpeg -nostdin -v error -y " + arguments).c_str()) == 0;
-		};
+		ASSERT_TRUE(MakeSuiteFolder("split_records"));
 		// I pictures at 0, 25 and 50, B pictures between, 25 a second.
-		ASSERT_TRUE(make("-f lavfi -i testsrc2=size=320x240:rate=25 -t 3 -c:v libx264 "
-						 "-preset veryfast -bf 3 -g 25 -keyint_min 25 -sc_threshold 0 "
-						 "-pix_fmt yuv420p " + Quote(Movie("gop.mp4"))))
+		ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc2=size=320x240:rate=25 -t 3 -c:v libx264 "
+						   "-preset veryfast -bf 3 -g 25 -keyint_min 25 -sc_threshold 0 "
+						   "-pix_fmt yuv420p " + Quote(Movie("gop.mp4"))))
 			<< "the ffmpeg command-line tool is needed";
 		// 25 pictures a second, then 10: 58 pictures on the millisecond, the
 		// same from every version of the tool (counted, not cut at a time,
 		// and stamped in whole milliseconds, not rounded to 1/25 s).
-		ASSERT_TRUE(make("-f lavfi -i testsrc2=size=320x240:rate=25 -vf "
-						 "\"settb=1/1000,setpts='if(lt(N,30),N*40,1200+(N-30)*100)'\" "
-						 "-frames:v 58 -enc_time_base:v 1/1000 "
-						 "-fps_mode vfr -c:v libx264 -preset veryfast "
-						 "-bf 2 -g 25 -pix_fmt yuv420p " + Quote(Movie("vfr.mkv"))));
+		ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc2=size=320x240:rate=25 -vf "
+						   "\"settb=1/1000,setpts='if(lt(N,30),N*40,1200+(N-30)*100)'\" "
+						   "-frames:v 58 -enc_time_base:v 1/1000 "
+						   "-fps_mode vfr -c:v libx264 -preset veryfast "
+						   "-bf 2 -g 25 -pix_fmt yuv420p " + Quote(Movie("vfr.mkv"))));
 		// Full-range JPEG pictures, tagged BT.601; untagged high definition.
-		ASSERT_TRUE(make("-f lavfi -i testsrc2=size=1280x720:rate=10 -frames:v 3 -c:v mjpeg "
-						 "-pix_fmt yuvj420p " + Quote(Movie("full.avi"))));
-		ASSERT_TRUE(make("-f lavfi -i testsrc2=size=1280x720:rate=10 -frames:v 3 -c:v libx264 "
-						 "-preset veryfast -pix_fmt yuv420p " + Quote(Movie("hd.mp4"))));
+		ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc2=size=1280x720:rate=10 -frames:v 3 -c:v mjpeg "
+						   "-pix_fmt yuvj420p " + Quote(Movie("full.avi"))));
+		ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc2=size=1280x720:rate=10 -frames:v 3 -c:v libx264 "
+						   "-preset veryfast -pix_fmt yuv420p " + Quote(Movie("hd.mp4"))));
 		// Shown a quarter turn from how it is stored.
 		std::string rotation = system("ffmpeg -hide_banner -h full 2>/dev/null "
 									  "| grep -q -e '^-display_rotation'") == 0
 			? "-display_rotation:v:0 90 -i " + Quote(Movie("gop.mp4"))
 			: "-i " + Quote(Movie("gop.mp4")) + " -metadata:s:v:0 rotate=90";
-		ASSERT_TRUE(make(rotation + " -c copy " + Quote(Movie("turned.mp4"))));
-	}
-
-	static void TearDownTestSuite()
-	{
-		std::error_code error;
-		fs::remove_all(sDir, error);
-	}
-
-	void SetUp() override
-	{
-		fOut = fs::path(sDir) / testing::UnitTest::GetInstance()->current_test_info()->name();
-		fs::remove_all(fOut);
-		fs::create_directories(fOut);
-	}
-
-	static std::string Movie(const std::string& name) { return sDir + "/" + name; }
-
-	static Result Split(const std::string& arguments)
-	{
-		return split_process::Run(arguments, sDir + "/split");
-	}
-
-	static std::string Shell(const std::string& command)
-	{
-		std::string out = sDir + "/shell.out";
-		if (system((command + " >" + Quote(out)).c_str()) != 0)
-			return std::string();
-		return Slurp(out);
+		ASSERT_TRUE(Ffmpeg(rotation + " -c copy " + Quote(Movie("turned.mp4"))));
 	}
 
 	static std::vector<ProbedFrame> Probe(const std::string& movie)
@@ -128,11 +85,11 @@ protected:
 		std::string text = Shell("ffprobe -v error -select_streams v:0 -show_entries "
 								 "frame=pts,pict_type,key_frame -of compact=p=0 "
 			+ Quote(movie));
-		for (const std::string& line : split(text, '\n')) {
+		for (const std::string& line : Pieces(text, '\n')) {
 			if (line.rfind("key_frame=", 0) != 0)
 				continue;
 			ProbedFrame frame;
-			for (const std::string& pair : split(line, '|')) {
+			for (const std::string& pair : Pieces(line, '|')) {
 				size_t equals = pair.find('=');
 				if (equals == std::string::npos)
 					continue;
@@ -150,19 +107,7 @@ protected:
 		return frames;
 	}
 
-	std::set<std::string> Written() const
-	{
-		std::set<std::string> names;
-		for (const fs::directory_entry& entry : fs::directory_iterator(fOut))
-			names.insert(entry.path().filename().string());
-		return names;
-	}
-
-	static std::string sDir;
-	fs::path fOut;
 };
-
-std::string SplitRecords::sDir;
 
 TEST_F(SplitRecords, InfoJsonTellsTheMovie)
 {
@@ -223,23 +168,23 @@ TEST_F(SplitRecords, ManifestRecordsMatchProbeAndFiles)
 				+ Quote(fOut.string()) + " --digits 3 --manifest " + Quote(manifest));
 			ASSERT_EQ(result.status, 0) << result.err;
 		}
-		std::vector<std::string> lines = split(Slurp(csv), '\n');
+		std::vector<std::string> lines = Pieces(Slurp(csv), '\n');
 		ASSERT_EQ(lines.size(), 11u);
 		EXPECT_EQ(lines[0], "frame,time,pts,time_base,duration,picture_type,key,file,bytes,sha256");
 		std::vector<std::string> records;
-		for (const std::string& line : split(Slurp(json), '\n')) {
+		for (const std::string& line : Pieces(Slurp(json), '\n')) {
 			if (line.find("{\"frame\": ") != std::string::npos)
 				records.push_back(line);
 		}
 		ASSERT_EQ(records.size(), 10u);
 		std::map<std::string, std::string> head = json_fields(Slurp(json));
 		long long first = probed[0].pts;
-		std::vector<std::string> wanted = split(frames, ',');
+		std::vector<std::string> wanted = Pieces(frames, ',');
 		for (size_t i = 0; i < wanted.size(); i++) {
 			SCOPED_TRACE("frame " + wanted[i]);
 			size_t frame = size_t(atoi(wanted[i].c_str()));
 			const ProbedFrame& reference = probed[frame];
-			std::vector<std::string> cells = split(lines[i + 1], ',');
+			std::vector<std::string> cells = Pieces(lines[i + 1], ',');
 			ASSERT_EQ(cells.size(), 10u) << lines[i + 1];
 			std::map<std::string, std::string> record = json_fields(records[i]);
 			char name[16];
@@ -248,7 +193,7 @@ TEST_F(SplitRecords, ManifestRecordsMatchProbeAndFiles)
 			std::string digest = Shell("sha256sum " + Quote(file.string())).substr(0, 64);
 			ASSERT_EQ(digest.size(), 64u);
 			std::string seconds = cells[1];
-			std::vector<std::string> base = split(head["time_base"], '/');
+			std::vector<std::string> base = Pieces(head["time_base"], '/');
 			ASSERT_EQ(base.size(), 2u);
 			double expected = double(reference.pts - first) * atof(base[0].c_str())
 				/ atof(base[1].c_str());
@@ -281,12 +226,12 @@ TEST_F(SplitRecords, RawManifestLocatesEachFrame)
 	ASSERT_EQ(result.status, 0) << result.err;
 	const size_t frameSize = 320 * 240 * 4;
 	ASSERT_EQ(result.out.size(), 3 * frameSize);
-	std::vector<std::string> lines = split(Slurp(csv), '\n');
+	std::vector<std::string> lines = Pieces(Slurp(csv), '\n');
 	ASSERT_EQ(lines.size(), 4u);
 	EXPECT_EQ(lines[0], "frame,time,pts,time_base,duration,picture_type,key,offset,bytes,sha256");
 	const char* numbers[] = {"3", "0", "60"};
 	for (size_t i = 0; i < 3; i++) {
-		std::vector<std::string> cells = split(lines[i + 1], ',');
+		std::vector<std::string> cells = Pieces(lines[i + 1], ',');
 		ASSERT_EQ(cells.size(), 10u);
 		EXPECT_EQ(cells[0], numbers[i]);
 		EXPECT_EQ(cells[7], std::to_string(i * frameSize));
