@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "ListItems.h"
+
 namespace {
 
 bool parse_index(const std::string& text, int64* value)
@@ -24,12 +26,7 @@ bool FrameSelection::ParseList(const char* list, std::string* error)
 {
 	fRanges.clear();
 	fHasList = true;
-	std::string text(list ? list : "");
-	size_t start = 0;
-	for (;;) {
-		size_t comma = text.find(',', start);
-		std::string item = text.substr(start, comma == std::string::npos ? std::string::npos
-			: comma - start);
+	for (const std::string& item : list_items(list)) {
 		Range range;
 		size_t dash = item.find('-');
 		bool ok;
@@ -45,10 +42,8 @@ bool FrameSelection::ParseList(const char* list, std::string* error)
 			return false;
 		}
 		fRanges.push_back(range);
-		if (comma == std::string::npos)
-			return true;
-		start = comma + 1;
 	}
+	return true;
 }
 
 bool FrameSelection::Resolve(int64 count, std::vector<int64>* frames, int64* outside) const

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "ListItems.h"
+
 namespace {
 
 constexpr int64 kNanoseconds = 1000000000;
@@ -84,12 +86,7 @@ bool starts_by(int64 timestamp, int64 origin, int64 nanoseconds, const track_tim
 bool TimeSelection::Parse(const char* list, std::string* error)
 {
 	fItems.clear();
-	std::string text(list ? list : "");
-	size_t start = 0;
-	for (;;) {
-		size_t comma = text.find(',', start);
-		std::string item = text.substr(start, comma == std::string::npos ? std::string::npos
-			: comma - start);
+	for (const std::string& item : list_items(list)) {
 		Item parsed = {0, 0, 0, item};
 		bool ok;
 		if (!item.empty() && item[0] == '-') {
@@ -115,10 +112,8 @@ bool TimeSelection::Parse(const char* list, std::string* error)
 			return false;
 		}
 		fItems.push_back(parsed);
-		if (comma == std::string::npos)
-			return true;
-		start = comma + 1;
 	}
+	return true;
 }
 
 bool TimeSelection::Resolve(const track_timing& timing, std::vector<int64>* frames,
