@@ -25,133 +25,12 @@ namespace {
 using namespace window_test;
 using namespace std::chrono_literals;
 
-// What the test asks the X server beyond what a file manager does: is a
-// window manager running, which top-level windows are shown, where the focus
-// is, what a window shows.
-class Desktop {
-public:
-	explicit Desktop(const std::string& name)
-	{
-		fDisplay = XOpenDisplay(name.c_str());
-		if (fDisplay)
-			fRoot = DefaultRootWindow(fDisplay);
-	}
-	~Desktop()
-	{
-		if (fDisplay)
-			XCloseDisplay(fDisplay);
-	}
-	Desktop(const Desktop&) = delete;
-	Desktop& operator=(const Desktop&) = delete;
-
-	bool IsValid() const { return fDisplay != nullptr; }
-
-	bool HasManager()
-	{
-		Atom check = XInternAtom(fDisplay, "_NET_SUPPORTING_WM_CHECK", False);
-		Atom type;
-		int format;
-		unsigned long count, after;
-		unsigned char* data = nullptr;
-		bool found = XGetWindowProperty(fDisplay, fRoot, check, 0, 1, False, AnyPropertyType,
-						 &type, &format, &count, &after, &data) == Success
-			&& data && count == 1;
-		if (data)
-			XFree(data);
-		return found;
-	}
-
-	// The children of the root that are on screen.
-	std::set<Window> Shown()
-	{
-		std::set<Window> shown;
-		Window root, parent, *children = nullptr;
-		unsigned int count = 0;
-		if (XQueryTree(fDisplay, fRoot, &root, &parent, &children, &count)) {
-			for (unsigned int i = 0; i < count; i++) {
-				XWindowAttributes attributes;
-				if (XGetWindowAttributes(fDisplay, children[i], &attributes)
-					&& attributes.map_state == IsViewable)
-					shown.insert(children[i]);
-			}
-			if (children)
-				XFree(children);
-		}
-		return shown;
-	}
-
-	Window NewlyShown(const std::set<Window>& before)
-	{
-		for (Window window : Shown()) {
-			if (before.count(window) == 0)
-				return window;
-		}
-		return 0;
-	}
-
-	// The child of the root that holds the window: the manager's frame.
-	Window TopLevel(Window window)
-	{
-		for (;;) {
-			Window root, parent, *children = nullptr;
-			unsigned int count = 0;
-			if (!XQueryTree(fDisplay, window, &root, &parent, &children, &count))
-				return 0;
-			if (children)
-				XFree(children);
-			if (parent == fRoot || parent == 0)
-				return window;
-			window = parent;
-		}
-	}
-
-	bool FocusWithin(Window top)
-	{
-		Window focus = 0;
-		int revert;
-		XGetInputFocus(fDisplay, &focus, &revert);
-		return focus > PointerRoot && TopLevel(focus) == top;
-	}
-
-	// What the window shows in the rectangle, as 0xRRGGBB.
-	std::vector<uint32> Grab(Window window, BRect r)
-	{
-		std::vector<uint32> pixels;
-		int w = int(r.right - r.left) + 1;
-		int h = int(r.bottom - r.top) + 1;
-		XImage* image = XGetImage(fDisplay, window, int(r.left), int(r.top), unsigned(w),
-			unsigned(h), AllPlanes, ZPixmap);
-		if (!image)
-			return pixels;
-		for (int y = 0; y < h; y++) {
-			for (int x = 0; x < w; x++)
-				pixels.push_back(uint32(XGetPixel(image, x, y) & 0xffffff));
-		}
-		XDestroyImage(image);
-		return pixels;
-	}
-
-	// Whether the middle of the window shows anything but black: drawn.
-	bool Drawn(Window window)
-	{
-		XWindowAttributes attributes;
-		if (!XGetWindowAttributes(fDisplay, window, &attributes) || attributes.width < 20
-			|| attributes.height < 20)
-			return false;
-		const int width = attributes.width;
-		const int height = attributes.height;
-		BRect middle(width / 2 - 5, height / 2 - 5, width / 2 + 5, height / 2 + 5);
-		for (uint32 pixel : Grab(window, middle)) {
-			if (pixel != 0)
-				return true;
-		}
-		return false;
-	}
-
-private:
-	Display* fDisplay = nullptr;
-	Window fRoot = 0;
-};
+// What the window shows in the rectangle, as 0xRRGGBB.
+std::vector<uint32_t> grab(xvfb::Client& client, Window window, BRect r)
+{
+	return client.Grab(window, int(r.left), int(r.top), int(r.right - r.left) + 1,
+		int(r.bottom - r.top) + 1);
+}
 
 // Looks again until the condition holds: the program under test is another
 // process, whose state the test can only look at.
@@ -211,24 +90,14 @@ TEST_F(MainWindowXvfb, TheWholeJobByPointerAndKeyboard)
 					"-frames:v 30 -c:v ffv1 -pix_fmt yuv444p " + Quote(movie)));
 	const Layout layout = Learn(movie);
 
-	xvfb::Server server;
-	std::string why;
-	if (!server.Start(&why))
+	xvfb::Session session(xvfb::Session::kOpenbox);
+	if (std::string why = session.Start(); !why.empty())
 		GTEST_SKIP() << why;
-	std::string openbox = xvfb::find_program("openbox");
-	if (openbox.empty())
-		GTEST_SKIP() << "no window manager (scripts/test.sh installs openbox)";
 	if (xvfb::find_program("xdotool").empty())
 		GTEST_SKIP() << "xdotool is not installed";
-	const std::string display = "DISPLAY=" + server.Name();
-	xvfb::Client client(server.Name());
-	Desktop desktop(server.Name());
-	ASSERT_TRUE(client.IsValid());
-	ASSERT_TRUE(desktop.IsValid());
-
-	xvfb::Process manager;
-	ASSERT_TRUE(manager.Start({openbox, "--sm-disable"}, {display}, -1, true));
-	ASSERT_TRUE(WaitUntil([&] { return desktop.HasManager(); }, 20s)) << "openbox did not start";
+	ASSERT_EQ(session.Connect(), "");
+	xvfb::Client& client = session.TestClient();
+	const std::string display = session.DisplayVariable();
 
 	auto x = [&](const std::string& arguments) {
 		return Shell(display + " xdotool " + arguments);
@@ -236,7 +105,7 @@ TEST_F(MainWindowXvfb, TheWholeJobByPointerAndKeyboard)
 	int step = 0;
 	auto shot = [&](const char* what) {
 		std::string name = "MainWindowXvfb_" + std::to_string(++step) + "_" + what + ".png";
-		Shell("import -display " + server.Name() + " -window root " + Quote(name));
+		Shell("import -display " + session.Name() + " -window root " + Quote(name));
 	};
 
 	xvfb::Process program;
@@ -244,10 +113,10 @@ TEST_F(MainWindowXvfb, TheWholeJobByPointerAndKeyboard)
 		"CADRELLE_BACKEND"}));
 	Window window = client.WaitForWindow("Cadrelle", 20s);
 	ASSERT_NE(window, 0u);
-	const Window frame = desktop.TopLevel(window);
+	const Window frame = client.TopLevel(window);
 	ASSERT_NE(frame, window) << "the window manager gave the window no frame";
-	ASSERT_TRUE(WaitUntil([&] { return desktop.FocusWithin(frame); }, 10s));
-	ASSERT_TRUE(WaitUntil([&] { return desktop.Drawn(window); }, 10s));
+	ASSERT_TRUE(WaitUntil([&] { return client.FocusWithin(frame); }, 10s));
+	ASSERT_TRUE(WaitUntil([&] { return client.Drawn(window); }, 10s));
 	shot("started");
 
 	// Widened and made taller by dragging the frame's lower right corner,
@@ -282,25 +151,25 @@ TEST_F(MainWindowXvfb, TheWholeJobByPointerAndKeyboard)
 	auto point = [](std::pair<int, int> p) {
 		return std::to_string(p.first) + " " + std::to_string(p.second);
 	};
-	std::vector<uint32> emptyLine = desktop.Grab(window, layout.line1);
+	std::vector<uint32_t> emptyLine = grab(client, window, layout.line1);
 	auto [mx, my] = at("video_view");
 	ASSERT_EQ(client.DropFiles({movie}, mx, my), "");
 	auto [dx, dy] = at("dir_view");
 	ASSERT_EQ(client.DropFiles({folder.string()}, dx, dy), "");
 	// The list fills: its second line is drawn once it exists.
-	ASSERT_TRUE(WaitUntil([&] { return desktop.Grab(window, layout.line1) != emptyLine; }, 10s));
+	ASSERT_TRUE(WaitUntil([&] { return grab(client, window, layout.line1) != emptyLine; }, 10s));
 	shot("dropped");
 
 	// "5" and Enter in "Every x frame" (its text field is its right part),
 	// then line 1 added with Control held.
-	std::vector<uint32> emptyBox = desktop.Grab(window, layout.views.at("image"));
+	std::vector<uint32_t> emptyBox = grab(client, window, layout.views.at("image"));
 	ASSERT_TRUE(x("mousemove --sync " + point(at("every", 0.8f)) + " click 1"));
 	ASSERT_TRUE(x("key --delay 30 ctrl+a BackSpace 5 Return"));
 	BRect line1 = layout.line1.OffsetByCopy(wx, wy);
 	ASSERT_TRUE(x("mousemove --sync " + std::to_string(int(line1.left + 20)) + " "
 		+ std::to_string(int((line1.top + line1.bottom) / 2)) + " keydown ctrl click 1 keyup ctrl"));
 	ASSERT_TRUE(WaitUntil([&] {
-		return desktop.Grab(window, layout.views.at("image")) != emptyBox;
+		return grab(client, window, layout.views.at("image")) != emptyBox;
 	}, 10s)) << "no preview";
 	shot("selected");
 
@@ -316,10 +185,10 @@ TEST_F(MainWindowXvfb, TheWholeJobByPointerAndKeyboard)
 	}
 	auto jpeg = std::find(names.begin(), names.end(), "JPEG image");
 	ASSERT_NE(jpeg, names.end());
-	std::set<Window> before = desktop.Shown();
+	std::set<Window> before = client.Shown();
 	ASSERT_TRUE(x("mousemove --sync " + point(at("selector", 0.7f)) + " click 1"));
 	Window menu = 0;
-	ASSERT_TRUE(WaitUntil([&] { return (menu = desktop.NewlyShown(before)) != 0; }, 10s))
+	ASSERT_TRUE(WaitUntil([&] { return (menu = client.NewlyShown(before)) != 0; }, 10s))
 		<< "the menu did not open";
 	shot("menu");
 	int px, py, pw, ph;
@@ -361,13 +230,13 @@ TEST_F(MainWindowXvfb, TheWholeJobByPointerAndKeyboard)
 	shot("written");
 
 	// An invalid movie: its alert, and Enter takes it away.
-	before = desktop.Shown();
+	before = client.Shown();
 	ASSERT_EQ(client.DropFiles({Movie("broken.mp4")}, mx, my), "");
 	Window alert = 0;
-	ASSERT_TRUE(WaitUntil([&] { return (alert = desktop.NewlyShown(before)) != 0; }, 10s))
+	ASSERT_TRUE(WaitUntil([&] { return (alert = client.NewlyShown(before)) != 0; }, 10s))
 		<< "no alert";
-	ASSERT_TRUE(WaitUntil([&] { return desktop.FocusWithin(alert); }, 10s));
-	ASSERT_TRUE(WaitUntil([&] { return desktop.Drawn(alert); }, 10s));
+	ASSERT_TRUE(WaitUntil([&] { return client.FocusWithin(alert); }, 10s));
+	ASSERT_TRUE(WaitUntil([&] { return client.Drawn(alert); }, 10s));
 	shot("alert");
 	ASSERT_TRUE(x("key Return"));
 	ASSERT_TRUE(client.WaitMapped(alert, false, 10s));

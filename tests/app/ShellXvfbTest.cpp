@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,16 +15,15 @@ using namespace std::chrono_literals;
 
 TEST(ShellXvfbTest, WindowShowsAndClosingItEndsTheProgramWithZero)
 {
-	xvfb::Server server;
-	std::string why;
-	if (!server.Start(&why))
+	xvfb::Session session;
+	if (std::string why = session.Start(); !why.empty())
 		GTEST_SKIP() << why;
-	xvfb::Client client(server.Name());
-	ASSERT_TRUE(client.IsValid());
+	ASSERT_EQ(session.Connect(), "");
+	xvfb::Client& client = session.TestClient();
 
 	xvfb::Process program;
 	ASSERT_TRUE(program.Start({CADRELLE_PROGRAM},
-		{"DISPLAY=" + server.Name(), "WAYLAND_DISPLAY", "CADRELLE_BACKEND"}));
+		{session.DisplayVariable(), "WAYLAND_DISPLAY", "CADRELLE_BACKEND"}));
 	Window window = client.WaitForWindow("Cadrelle", 20s);
 	ASSERT_NE(window, 0u);
 	EXPECT_EQ(client.Title(window), "Cadrelle");
@@ -56,18 +54,16 @@ TEST(ShellXvfbTest, EndsLikeACloseWhateverEndsTheWindowAndFailsOnlyWithoutTheSer
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
-		xvfb::Server server;
-		std::string why;
-		if (!server.Start(&why))
+		xvfb::Session session;
+		if (std::string why = session.Start(); !why.empty())
 			GTEST_SKIP() << why;
-		// Gone before the server, whose end would end this client too.
-		auto client = std::make_unique<xvfb::Client>(server.Name());
-		ASSERT_TRUE(client->IsValid());
+		ASSERT_EQ(session.Connect(), "");
+		xvfb::Client* client = &session.TestClient();
 
 		// Its error output joins its standard output, which the test reads.
 		xvfb::Process program;
 		ASSERT_TRUE(program.Start({"/bin/sh", "-c", "exec \"$0\" 2>&1", CADRELLE_PROGRAM},
-			{"DISPLAY=" + server.Name(), "WAYLAND_DISPLAY", "CADRELLE_BACKEND"}));
+			{session.DisplayVariable(), "WAYLAND_DISPLAY", "CADRELLE_BACKEND"}));
 		Window window = client->WaitForWindow("Cadrelle", 20s);
 		ASSERT_NE(window, 0u);
 		switch (c.how) {
@@ -81,8 +77,7 @@ TEST(ShellXvfbTest, EndsLikeACloseWhateverEndsTheWindowAndFailsOnlyWithoutTheSer
 				client->KillClient(window);
 				break;
 			case kServerGone:
-				client.reset();
-				server.Stop();
+				session.StopServer();
 				break;
 		}
 		EXPECT_EQ(program.Wait(20s), c.status);

@@ -57,86 +57,11 @@ bool wait_until(Condition condition, std::chrono::milliseconds timeout)
 	return condition();
 }
 
-// What the test asks of the X server beyond the shared client.
-class Desktop {
-public:
-	explicit Desktop(const std::string& name) : fDisplay(XOpenDisplay(name.c_str()))
-	{
-		if (fDisplay)
-			fRoot = DefaultRootWindow(fDisplay);
-	}
-	~Desktop()
-	{
-		if (fDisplay)
-			XCloseDisplay(fDisplay);
-	}
-	bool IsValid() const { return fDisplay != nullptr; }
-
-	bool HasManager()
-	{
-		Atom check = XInternAtom(fDisplay, "_NET_SUPPORTING_WM_CHECK", False);
-		Atom type;
-		int format;
-		unsigned long count, after;
-		unsigned char* data = nullptr;
-		bool found = XGetWindowProperty(fDisplay, fRoot, check, 0, 1, False, AnyPropertyType,
-						 &type, &format, &count, &after, &data) == Success
-			&& data && count == 1;
-		if (data)
-			XFree(data);
-		return found;
-	}
-
-	// The child of the root that holds the window: the manager's frame.
-	Window TopLevel(Window window)
-	{
-		for (;;) {
-			Window root, parent, *children = nullptr;
-			unsigned int count = 0;
-			if (!XQueryTree(fDisplay, window, &root, &parent, &children, &count))
-				return window;
-			if (children)
-				XFree(children);
-			if (parent == fRoot || parent == 0)
-				return window;
-			window = parent;
-		}
-	}
-
-	// Puts the pointer there and returns once the server has moved it, so
-	// that the clock read right after is when the program was told.
-	void MovePointer(int x, int y)
-	{
-		XWarpPointer(fDisplay, None, fRoot, 0, 0, 0, 0, x, y);
-		XSync(fDisplay, False);
-	}
-
-	bool FocusWithin(Window top)
-	{
-		Window focus = 0;
-		int revert;
-		XGetInputFocus(fDisplay, &focus, &revert);
-		return focus > PointerRoot && TopLevel(focus) == top;
-	}
-
-	std::vector<unsigned long> Grab(Window window, BRect r)
-	{
-		std::vector<unsigned long> pixels;
-		XImage* image = XGetImage(fDisplay, window, int(r.left), int(r.top),
-			unsigned(r.IntegerWidth() + 1), unsigned(r.IntegerHeight() + 1), AllPlanes, ZPixmap);
-		if (!image)
-			return pixels;
-		for (int y = 0; y <= r.IntegerHeight(); y++)
-			for (int x = 0; x <= r.IntegerWidth(); x++)
-				pixels.push_back(XGetPixel(image, x, y) & 0xffffff);
-		XDestroyImage(image);
-		return pixels;
-	}
-
-private:
-	Display* fDisplay;
-	Window fRoot = 0;
-};
+std::vector<uint32_t> grab(xvfb::Client& client, Window window, BRect r)
+{
+	return client.Grab(window, int(r.left), int(r.top), r.IntegerWidth() + 1,
+		r.IntegerHeight() + 1);
+}
 
 // The window's content size once widened, to show the option fields.
 const float kWidth = 420;
@@ -178,16 +103,12 @@ protected:
 
 TEST_F(ToolTipProgramXvfb, RestingOnACutPathShowsItWholeAndKeepsTheFocus)
 {
-	xvfb::Server server;
-	std::string why;
-	if (!server.Start(&why))
+	xvfb::Session session(xvfb::Session::kOpenbox);
+	if (std::string why = session.Start(); !why.empty())
 		GTEST_SKIP() << why;
-	std::string openbox = xvfb::find_program("openbox");
-	if (openbox.empty())
-		GTEST_SKIP() << "no window manager (scripts/test.sh installs openbox)";
 	if (xvfb::find_program("xdotool").empty() || xvfb::find_program("ffmpeg").empty())
 		GTEST_SKIP() << "xdotool or ffmpeg is not installed";
-	const std::string display = "DISPLAY=" + server.Name();
+	const std::string display = session.DisplayVariable();
 	auto x = [&](const std::string& arguments) {
 		return std::system((display + " xdotool " + arguments).c_str()) == 0;
 	};
@@ -212,20 +133,15 @@ TEST_F(ToolTipProgramXvfb, RestingOnACutPathShowsItWholeAndKeepsTheFocus)
 	const float pathWidth = be_plain_font->StringWidth(movie.c_str());
 	ASSERT_GT(pathWidth, layout.line.Width()) << "the path must be cut by its line";
 
-	Desktop desktop(server.Name());
-	ASSERT_TRUE(desktop.IsValid());
-	xvfb::Process manager;
-	ASSERT_TRUE(manager.Start({openbox, "--sm-disable"}, {display}, -1, true));
-	ASSERT_TRUE(wait_until([&] { return desktop.HasManager(); }, 20s)) << "openbox did not start";
-	xvfb::Client client(server.Name());
-	ASSERT_TRUE(client.IsValid());
+	ASSERT_EQ(session.Connect(), "");
+	xvfb::Client& client = session.TestClient();
 
 	xvfb::Process program;
 	ASSERT_TRUE(program.Start({CADRELLE_PROGRAM}, {display, "WAYLAND_DISPLAY", "CADRELLE_BACKEND"}));
 	Window window = client.WaitForWindow("Cadrelle", 20s);
 	ASSERT_NE(window, 0u);
-	const Window frame = desktop.TopLevel(window);
-	ASSERT_TRUE(wait_until([&] { return desktop.FocusWithin(frame); }, 10s));
+	const Window frame = client.TopLevel(window);
+	ASSERT_TRUE(wait_until([&] { return client.FocusWithin(frame); }, 10s));
 	Window tip = client.WaitForAnyWindow("tool_tip", 10s);
 	ASSERT_NE(tip, 0u);
 	EXPECT_FALSE(client.IsMapped(tip));
@@ -240,13 +156,13 @@ TEST_F(ToolTipProgramXvfb, RestingOnACutPathShowsItWholeAndKeepsTheFocus)
 	}, 10s)) << "the window is " << width << " by " << height;
 
 	// The movie, dragged in from another program.
-	std::vector<unsigned long> emptyList = desktop.Grab(window, layout.list);
+	std::vector<uint32_t> emptyList = grab(client, window, layout.list);
 	const BPoint boxMiddle((layout.box.left + layout.box.right) / 2,
 		(layout.box.top + layout.box.bottom) / 2);
 	ASSERT_EQ(client.DropFiles({movie}, wx + int(boxMiddle.x), wy + int(boxMiddle.y)), "");
-	ASSERT_TRUE(wait_until([&] { return desktop.Grab(window, layout.list) != emptyList; }, 10s))
+	ASSERT_TRUE(wait_until([&] { return grab(client, window, layout.list) != emptyList; }, 10s))
 		<< "the list did not fill";
-	ASSERT_TRUE(wait_until([&] { return desktop.FocusWithin(frame); }, 5s));
+	ASSERT_TRUE(wait_until([&] { return client.FocusWithin(frame); }, 5s));
 
 	// The prefix field takes the focus, then the pointer rests on the path.
 	const int fieldX = wx + int(layout.prefix.left + layout.prefix.Width() * 0.8f);
@@ -255,19 +171,19 @@ TEST_F(ToolTipProgramXvfb, RestingOnACutPathShowsItWholeAndKeepsTheFocus)
 		+ " click 1"));
 	const int px = wx + int(layout.line.left + 40);
 	const int py = wy + int((layout.line.top + layout.line.bottom) / 2);
-	desktop.MovePointer(px, py);
+	client.WarpPointer(px, py);
 	const Clock::time_point rested = Clock::now();
 	ASSERT_TRUE(wait_until([&] { return client.IsMapped(tip); }, 5s)) << "no tip";
 	const Clock::time_point shownAt = Clock::now();
 	const double shown = std::chrono::duration<double>(shownAt - rested).count();
 	EXPECT_GE(shown, 0.5);
 	EXPECT_LE(shown, 0.7);
-	std::system(("import -display " + server.Name() + " -window root ToolTipProgram_shown.png"
+	std::system(("import -display " + session.Name() + " -window root ToolTipProgram_shown.png"
 		" 2>/dev/null").c_str());
 
 	// Unframed, next to the pointer, above the window, the whole path wide.
 	EXPECT_TRUE(client.IsOverrideRedirect(tip));
-	EXPECT_EQ(desktop.TopLevel(tip), tip);
+	EXPECT_EQ(client.TopLevel(tip), tip);
 	int tx, ty, tw, th;
 	ASSERT_TRUE(client.Geometry(tip, &tx, &ty, &tw, &th));
 	EXPECT_EQ(tx, px + 10);
@@ -282,14 +198,14 @@ TEST_F(ToolTipProgramXvfb, RestingOnACutPathShowsItWholeAndKeepsTheFocus)
 
 	// The window keeps the focus: the keys still reach its field, whose
 	// Enter renames the list.
-	EXPECT_TRUE(desktop.FocusWithin(frame));
-	std::vector<unsigned long> before = desktop.Grab(window, layout.list);
+	EXPECT_TRUE(client.FocusWithin(frame));
+	std::vector<uint32_t> before = grab(client, window, layout.list);
 	ASSERT_TRUE(x("type --delay 20 tip"));
 	ASSERT_TRUE(x("key Return"));
-	EXPECT_TRUE(wait_until([&] { return desktop.Grab(window, layout.list) != before; }, 2s))
+	EXPECT_TRUE(wait_until([&] { return grab(client, window, layout.list) != before; }, 2s))
 		<< "the typed prefix did not reach the list";
 	EXPECT_TRUE(client.IsMapped(tip)) << "typing hid the tip";
-	std::system(("import -display " + server.Name() + " -window root ToolTipProgram_typed.png"
+	std::system(("import -display " + session.Name() + " -window root ToolTipProgram_typed.png"
 		" 2>/dev/null").c_str());
 
 	// The hold time, about 3 s after it showed.
@@ -299,15 +215,15 @@ TEST_F(ToolTipProgramXvfb, RestingOnACutPathShowsItWholeAndKeepsTheFocus)
 	EXPECT_LE(held, 3.4);
 
 	// A move along the line brings it back; leaving the line takes it away.
-	desktop.MovePointer(px + 10, py);
+	client.WarpPointer(px + 10, py);
 	ASSERT_TRUE(wait_until([&] { return client.IsMapped(tip); }, 5s)) << "no tip after a move";
-	desktop.MovePointer(px + 10, wy + int(layout.box.bottom) + 30);
+	client.WarpPointer(px + 10, wy + int(layout.box.bottom) + 30);
 	const Clock::time_point left = Clock::now();
 	ASSERT_TRUE(wait_until([&] { return !client.IsMapped(tip); }, 5s))
 		<< "the tip stayed after the pointer left the line";
 	const double gone = std::chrono::duration<double>(Clock::now() - left).count();
 	EXPECT_LE(gone, 0.3);
-	EXPECT_TRUE(desktop.FocusWithin(frame));
+	EXPECT_TRUE(client.FocusWithin(frame));
 	printf("tip shown %.3f s after the pointer came to rest, hid %.3f s after it showed, "
 		"gone %.3f s after the pointer left the line\n", shown, held, gone);
 

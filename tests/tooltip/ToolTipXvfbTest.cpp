@@ -22,46 +22,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-bool has_manager(const std::string& display)
-{
-	Display* x = XOpenDisplay(display.c_str());
-	if (x == nullptr)
-		return false;
-	Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
-	Atom type;
-	int format;
-	unsigned long count, after;
-	unsigned char* data = nullptr;
-	bool found = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False,
-					 AnyPropertyType, &type, &format, &count, &after, &data) == Success
-		&& data != nullptr && count == 1;
-	if (data)
-		XFree(data);
-	XCloseDisplay(x);
-	return found;
-}
-
-// The top-level window (a child of the root) that holds the window: the
-// manager's frame for a managed window, the window itself otherwise.
-Window top_level(const std::string& display, Window window)
-{
-	Display* x = XOpenDisplay(display.c_str());
-	Window root = DefaultRootWindow(x);
-	for (;;) {
-		Window r, parent, *children = nullptr;
-		unsigned int count = 0;
-		if (!XQueryTree(x, window, &r, &parent, &children, &count))
-			break;
-		if (children)
-			XFree(children);
-		if (parent == root || parent == 0)
-			break;
-		window = parent;
-	}
-	XCloseDisplay(x);
-	return window;
-}
-
 // Waits until the window is mapped (or unmapped); the time it took.
 double wait_mapped(xvfb::Client& client, Window window, bool mapped, Clock::time_point since,
 	std::chrono::milliseconds timeout)
@@ -75,23 +35,12 @@ double wait_mapped(xvfb::Client& client, Window window, bool mapped, Clock::time
 
 TEST(ToolTipXvfbTest, TipShowsHoldsAndHidesWithoutTakingTheFocus)
 {
-	xvfb::Server server;
-	std::string why;
-	if (!server.Start(&why))
+	xvfb::Session session(xvfb::Session::kOpenbox);
+	if (std::string why = session.Start(); !why.empty())
 		GTEST_SKIP() << why;
-	std::string openbox = xvfb::find_program("openbox");
-	if (openbox.empty())
-		GTEST_SKIP() << "no window manager (scripts/test.sh installs openbox)";
-	const std::string display = "DISPLAY=" + server.Name();
-	xvfb::Process manager;
-	ASSERT_TRUE(manager.Start({openbox, "--sm-disable"}, {display}, -1, true));
-	const auto started = Clock::now();
-	while (!has_manager(server.Name()) && Clock::now() - started < 20s)
-		std::this_thread::sleep_for(20ms);
-	ASSERT_TRUE(has_manager(server.Name())) << "openbox did not start";
-
-	xvfb::Client client(server.Name());
-	ASSERT_TRUE(client.IsValid());
+	ASSERT_EQ(session.Connect(), "");
+	xvfb::Client& client = session.TestClient();
+	const std::string display = session.DisplayVariable();
 	int commands[2];
 	ASSERT_EQ(pipe(commands), 0);
 	xvfb::Process program;
@@ -128,12 +77,12 @@ TEST(ToolTipXvfbTest, TipShowsHoldsAndHidesWithoutTakingTheFocus)
 	EXPECT_GE(shown, 0.5);
 	EXPECT_LE(shown, 0.7);
 	const Clock::time_point shownAt = Clock::now();
-	std::system(("import -display " + server.Name() + " -window root ToolTipXvfb_shown.png"
+	std::system(("import -display " + session.Name() + " -window root ToolTipXvfb_shown.png"
 		" 2>/dev/null").c_str());
 
 	// Unframed and unmanaged, next to the pointer, above the main window.
 	EXPECT_TRUE(client.IsOverrideRedirect(tip));
-	EXPECT_EQ(top_level(server.Name(), tip), tip);
+	EXPECT_EQ(client.TopLevel(tip), tip);
 	int tx, ty, tw, th;
 	ASSERT_TRUE(client.Geometry(tip, &tx, &ty, &tw, &th));
 	EXPECT_EQ(tx, px + 10);
@@ -141,7 +90,7 @@ TEST(ToolTipXvfbTest, TipShowsHoldsAndHidesWithoutTakingTheFocus)
 	EXPECT_GT(tw, mw) << "the whole path is wider than the main window";
 	std::vector<Window> stack = client.Stacking();
 	auto tipAt = std::find(stack.begin(), stack.end(), tip);
-	auto mainAt = std::find(stack.begin(), stack.end(), top_level(server.Name(), main));
+	auto mainAt = std::find(stack.begin(), stack.end(), client.TopLevel(main));
 	ASSERT_NE(tipAt, stack.end());
 	ASSERT_NE(mainAt, stack.end());
 	EXPECT_GT(tipAt, mainAt);

@@ -33,12 +33,11 @@ bool parse_place(const std::string& line, const char* name, Place* place)
 
 TEST(FileViewXvfbTest, FilesDraggedFromAnotherClientAreTakenByTheirTarget)
 {
-	xvfb::Server server;
-	std::string why;
-	if (!server.Start(&why))
+	xvfb::Session session;
+	if (std::string why = session.Start(); !why.empty())
 		GTEST_SKIP() << why;
-	xvfb::Client client(server.Name());
-	ASSERT_TRUE(client.IsValid());
+	ASSERT_EQ(session.Connect(), "");
+	xvfb::Client& client = session.TestClient();
 
 	TempDir dir;
 	ASSERT_TRUE(dir.Valid());
@@ -53,7 +52,7 @@ TEST(FileViewXvfbTest, FilesDraggedFromAnotherClientAreTakenByTheirTarget)
 	ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
 
 	xvfb::Process probe;
-	ASSERT_TRUE(probe.Start({FILE_VIEW_PROBE}, {"DISPLAY=" + server.Name(),
+	ASSERT_TRUE(probe.Start({FILE_VIEW_PROBE}, {session.DisplayVariable(),
 		"CADRELLE_BACKEND=sdl", "WAYLAND_DISPLAY"}));
 	std::string line;
 	Place movieTarget;

@@ -22,13 +22,12 @@ using namespace std::chrono_literals;
 TEST(PointerXvfbTest, GetMouseFollowsAPointerWarpedOutsideTheWindows)
 {
 	Watchdog watchdog("PointerXvfbTest", std::chrono::seconds(60));
-	xvfb::Server server;
-	std::string why;
-	if (!server.Start(&why))
+	xvfb::Session session;
+	if (std::string why = session.Start(); !why.empty())
 		GTEST_SKIP() << why;
-	xvfb::Client client(server.Name());
-	ASSERT_TRUE(client.IsValid());
-	setenv("DISPLAY", server.Name().c_str(), 1);
+	ASSERT_EQ(session.Connect(), "");
+	xvfb::Client& client = session.TestClient();
+	setenv("DISPLAY", session.Name().c_str(), 1);
 	unsetenv("WAYLAND_DISPLAY");
 	ASSERT_EQ(DisplayServer::SelectBackend("sdl"), B_OK);
 

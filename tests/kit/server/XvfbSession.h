@@ -23,7 +23,10 @@
 #include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -308,6 +311,101 @@ public:
 			if (IsMapped(window) == mapped)
 				return true;
 			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+		}
+		return false;
+	}
+
+	// Whether a window manager runs on the server and says so on the root.
+	bool HasManager()
+	{
+		Atom type;
+		int format;
+		unsigned long count, after;
+		unsigned char* data = nullptr;
+		bool found = XGetWindowProperty(fDisplay, fRoot, Intern("_NET_SUPPORTING_WM_CHECK"), 0,
+						 1, False, AnyPropertyType, &type, &format, &count, &after, &data)
+				== Success
+			&& data && count == 1;
+		if (data)
+			XFree(data);
+		return found;
+	}
+
+	// The child of the root that holds the window: the manager's frame for a
+	// managed window, the window itself otherwise.
+	Window TopLevel(Window window)
+	{
+		for (;;) {
+			Window root, parent, *children = nullptr;
+			unsigned int count = 0;
+			if (!XQueryTree(fDisplay, window, &root, &parent, &children, &count))
+				return window;
+			if (children)
+				XFree(children);
+			if (parent == fRoot || parent == 0)
+				return window;
+			window = parent;
+		}
+	}
+
+	// Whether the keyboard focus is in the top-level window.
+	bool FocusWithin(Window top)
+	{
+		Window focus = Focus();
+		return focus > PointerRoot && TopLevel(focus) == top;
+	}
+
+	// The children of the root that are on screen.
+	std::set<Window> Shown()
+	{
+		std::set<Window> shown;
+		for (Window window : Stacking()) {
+			XWindowAttributes attributes;
+			if (XGetWindowAttributes(fDisplay, window, &attributes)
+				&& attributes.map_state == IsViewable)
+				shown.insert(window);
+		}
+		return shown;
+	}
+
+	// A child of the root on screen that was not among those before.
+	Window NewlyShown(const std::set<Window>& before)
+	{
+		for (Window window : Shown()) {
+			if (before.count(window) == 0)
+				return window;
+		}
+		return 0;
+	}
+
+	// What the window shows in the rectangle, as 0xRRGGBB; empty when the
+	// server gives nothing.
+	std::vector<uint32_t> Grab(Window window, int left, int top, int width, int height)
+	{
+		std::vector<uint32_t> pixels;
+		XImage* image = XGetImage(fDisplay, window, left, top, unsigned(width),
+			unsigned(height), AllPlanes, ZPixmap);
+		if (!image)
+			return pixels;
+		for (int y = 0; y < height; y++) {
+			for (int x = 0; x < width; x++)
+				pixels.push_back(uint32_t(XGetPixel(image, x, y) & 0xffffff));
+		}
+		XDestroyImage(image);
+		return pixels;
+	}
+
+	// Whether the middle of the window shows anything but black: drawn.
+	bool Drawn(Window window)
+	{
+		XWindowAttributes attributes;
+		if (!XGetWindowAttributes(fDisplay, window, &attributes) || attributes.width < 20
+			|| attributes.height < 20)
+			return false;
+		for (uint32_t pixel : Grab(window, attributes.width / 2 - 5, attributes.height / 2 - 5,
+				 11, 11)) {
+			if (pixel != 0)
+				return true;
 		}
 		return false;
 	}
@@ -615,6 +713,72 @@ private:
 	Display* fDisplay = nullptr;
 	Window fRoot = 0;
 	Window fSource = 0;
+};
+
+// The start each test of real windows makes: a private server, a client on
+// it, and for a test under a window manager, openbox managing the screen.
+class Session {
+public:
+	enum Manager { kNoManager, kOpenbox };
+
+	explicit Session(Manager manager = kNoManager) : fManager(manager) {}
+
+	// Starts the server. Empty when it runs, else why the test cannot run
+	// here (Xvfb or the manager not installed, Xvfb did not start): to skip.
+	std::string Start()
+	{
+		std::string why;
+		if (!fServer.Start(&why))
+			return why;
+		if (fManager == kOpenbox) {
+			fOpenbox = find_program("openbox");
+			if (fOpenbox.empty())
+				return "no window manager (scripts/test.sh installs openbox)";
+		}
+		return std::string();
+	}
+
+	// Connects the client and starts the manager, waiting until it manages
+	// the screen. Empty when all is up, else what failed.
+	std::string Connect()
+	{
+		fClient = std::make_unique<Client>(fServer.Name());
+		if (!fClient->IsValid())
+			return "no connection to " + fServer.Name();
+		if (fManager == kOpenbox) {
+			if (!fWindowManager.Start({fOpenbox, "--sm-disable"}, {DisplayVariable()}, -1, true))
+				return "openbox could not be run";
+			const auto deadline = Clock::now() + std::chrono::seconds(20);
+			while (!fClient->HasManager()) {
+				if (Clock::now() > deadline)
+					return "openbox did not start";
+				std::this_thread::sleep_for(std::chrono::milliseconds(20));
+			}
+		}
+		return std::string();
+	}
+
+	const std::string& Name() const { return fServer.Name(); }
+
+	// What puts a program on the server, in a Process's environment.
+	std::string DisplayVariable() const { return "DISPLAY=" + fServer.Name(); }
+
+	Client& TestClient() { return *fClient; }
+
+	// The server goes away, the test's client first: the server's end would
+	// end the test with it.
+	void StopServer()
+	{
+		fClient.reset();
+		fServer.Stop();
+	}
+
+private:
+	Manager fManager;
+	std::string fOpenbox;
+	Server fServer;
+	Process fWindowManager;
+	std::unique_ptr<Client> fClient;
 };
 
 } // namespace xvfb
