@@ -15,12 +15,13 @@ endfunction()
 # What every test program runs with under the sanitizers: the same options
 # whether scripts/test.sh or a person runs ctest in a sanitizer build. Huge
 # bitmaps and frame buffers are refused with an error, not a crash; the leak
-# suppressions cover what system libraries keep for the process's lifetime.
+# suppressions cover what system libraries keep for the process's lifetime,
+# the thread ones what happens inside libraries the sanitizer cannot see into.
 set(CADRELLE_TEST_ENVIRONMENT
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:allocator_may_return_null=1"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-    "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+    "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/tsan.supp:print_suppressions=0")
 
 # cadrelle_add_test(<name> SOURCES <files>... LIBS <targets>... [LABELS <l>...]
 #                   [TIMEOUT <seconds>])
