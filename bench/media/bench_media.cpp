@@ -19,6 +19,7 @@
 #include <MovieDecomposer.h>
 
 #include "Libav.h"
+#include "TrackDecoder.h"
 
 namespace {
 
@@ -183,8 +184,53 @@ void BM_DecodeFromKeyFrame(benchmark::State& state)
 	}
 }
 
+// Every key frame of the movie, read as --keyframes reads them: the
+// counters say how many pictures the decoder made for how many key frames.
+void BM_KeyFramesAlone(benchmark::State& state)
+{
+	TrackDecoder decoder(Movie(), 0, PictureOrientation());
+	track_timing timing;
+	if (decoder.CanDecode() != B_OK || decoder.GetTiming(&timing) != B_OK
+		|| timing.keyFrames.empty() || decoder.SetKeyFramesOnly(true) != B_OK) {
+		state.SkipWithError("no movie (CADRELLE_BENCH_MOVIE) whose key frames can be read alone");
+		return;
+	}
+	uint32 width = 0;
+	uint32 height = 0;
+	{
+		BBitmap* first = nullptr;
+		MovieDecomposer decomposer(RefFor(Movie()));
+		first = decomposer.InitCheck() == B_OK ? decomposer.GetBitmap(0) : nullptr;
+		if (!first) {
+			state.SkipWithError("the first frame does not decode");
+			return;
+		}
+		width = uint32(first->PixelWidth());
+		height = uint32(first->PixelHeight());
+		delete first;
+	}
+	std::vector<uint8> buffer(size_t(width) * height * 4);
+	int64 pictures = 0;
+	int64 keys = 0;
+	for (auto _ : state) {
+		int64 before = decoder.CountDecodedPictures();
+		for (int64 frame : timing.keyFrames) {
+			if (decoder.Seek(frame) != B_OK
+				|| decoder.Read(buffer.data(), width, height, width * 4, nullptr) != B_OK) {
+				state.SkipWithError("a key frame did not decode");
+				return;
+			}
+		}
+		pictures += decoder.CountDecodedPictures() - before;
+		keys += int64(timing.keyFrames.size());
+	}
+	state.counters["key_frames"] = double(timing.keyFrames.size());
+	state.counters["pictures_per_key_frame"] = keys ? double(pictures) / double(keys) : 0;
+}
+
 BENCHMARK(BM_GetBitmapMidGop)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_DecodeFromKeyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_KeyFramesAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

@@ -193,6 +193,52 @@ status_t DecoderPump::DecodeAlone(PacketReader& reader,
 	return error == AVERROR(ENOMEM) ? B_NO_MEMORY : B_OK;
 }
 
+status_t DecoderPump::NextPictureOf(PacketReader& reader, const std::function<bool()>& more)
+{
+	int errors = 0;
+	for (;;) {
+		if (fEnded)
+			return B_LAST_BUFFER_ERROR;
+		int error = avcodec_receive_frame(fCodec, fPicture);
+		if (error == 0) {
+			fPictures++;
+			return B_OK;
+		}
+		if (error == AVERROR_EOF) {
+			fEnded = true;
+			return B_LAST_BUFFER_ERROR;
+		}
+		if (error == AVERROR(ENOMEM))
+			return B_NO_MEMORY;
+		if (error != AVERROR(EAGAIN)) {
+			if (++errors > kMaxErrorsInARow)
+				return B_MEDIA_DECODE_FAILED;
+			continue;
+		}
+		if (fDrainSent) {
+			fEnded = true;
+			return B_LAST_BUFFER_ERROR;
+		}
+		if (!reader.Pending() && !more()) {
+			int drained = avcodec_send_packet(fCodec, nullptr);
+			if (drained < 0 && drained != AVERROR_EOF) {
+				fEnded = true;
+				return drained == AVERROR(ENOMEM) ? B_NO_MEMORY : B_LAST_BUFFER_ERROR;
+			}
+			fDrainSent = true;
+			continue;
+		}
+		error = avcodec_send_packet(fCodec, reader.Packet());
+		if (error == AVERROR(EAGAIN))
+			continue;
+		reader.Drop();
+		if (error == AVERROR(ENOMEM))
+			return B_NO_MEMORY;
+		if (error < 0 && ++errors > kMaxErrorsInARow)
+			return B_MEDIA_DECODE_FAILED;
+	}
+}
+
 bool DecoderPump::FirstPicture(PacketReader& reader, int64* timestamp)
 {
 	bool sawFirst = false;

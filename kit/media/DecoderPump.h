@@ -40,6 +40,11 @@ public:
 	// The reader's packet by itself, drained: take sees each picture that
 	// comes out of it. B_NO_MEMORY when the decoder ran out.
 	status_t DecodeAlone(PacketReader& reader, const std::function<void(const AVFrame&)>& take);
+	// A run over the packets that more leaves at hand in the reader (false
+	// when there are none left), the one at hand first, each given without
+	// draining between them so that frame threads work on several at once:
+	// the next picture out, in Picture(). B_LAST_BUFFER_ERROR once drained.
+	status_t NextPictureOf(PacketReader& reader, const std::function<bool()>& more);
 	// From the start of the stream: the timestamp of the first picture out
 	// of the decoder, if one comes out within the first packets.
 	bool FirstPicture(PacketReader& reader, int64* timestamp);

@@ -91,6 +91,8 @@ private:
 		uint32 bytesPerRow) const;
 	status_t ReadKeyFrame(void* buffer, uint32 width, uint32 height, uint32 bytesPerRow,
 		media_header* header);
+	// Leaves the reader at key packet packet, at hand.
+	status_t PositionAtKeyPacket(int32 packet);
 
 	PacketReader fReader;
 	PacketIndex fIndex;
@@ -116,5 +118,7 @@ private:
 	frame_facts fLastFacts;
 	bool fKeyFramesOnly = false;
 	int32 fKeyPacketRead = -1;     // key packet the demuxer stands after; -1 unknown
+	int32 fKeyRunFed = -1;         // last key packet read into a run of key frames; -1 none
+	int32 fKeyRunShown = -1;       // key packet of the last picture the run showed
 	std::vector<uint32> fLookColumns;  // ReadLook's sums, kept between frames
 };
