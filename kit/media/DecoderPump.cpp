@@ -5,6 +5,7 @@
 #include "Libav.h"
 #include "PacketIndex.h"
 #include "PacketReader.h"
+#include "PictureLimits.h"
 #include "PictureNaming.h"
 
 namespace {
@@ -59,6 +60,10 @@ status_t DecoderPump::Open(const AVStream* stream, const DecoderThreads& threads
 	const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
 	if (!codec)
 		return B_MEDIA_NO_HANDLER;
+	const AVCodecParameters* parameters = stream->codecpar;
+	if ((parameters->width > 0 || parameters->height > 0)
+		&& !picture_fits(parameters->width, parameters->height))
+		return B_MEDIA_PICTURE_TOO_LARGE;
 	CodecContextPtr context(avcodec_alloc_context3(codec));
 	if (!context)
 		return B_NO_MEMORY;
@@ -73,6 +78,9 @@ status_t DecoderPump::Open(const AVStream* stream, const DecoderThreads& threads
 	// The converter crops exactly; the decoder would round a left edge to
 	// keep its planes aligned (see FrameConverter).
 	context->apply_cropping = 0;
+	// A stream whose pictures grow past the limit later on is refused by the
+	// decoder itself, picture by picture.
+	context->max_pixels = kMaxPicturePixels;
 	error = avcodec_open2(context.get(), codec, nullptr);
 	// A context that did not open must never be flushed or fed: only an
 	// opened one is kept.

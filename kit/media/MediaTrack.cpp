@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "PictureLimits.h"
 #include "TrackDecoder.h"
 
 BMediaTrack::BMediaTrack(const char* path, int32 stream, const media_format& encoded,
@@ -57,6 +58,8 @@ status_t BMediaTrack::DecodedFormat(media_format* format, uint32)
 	uint32 height = video.display.line_count;
 	if (width == 0 || height == 0 || width > 1 << 16 || height > 1 << 16)
 		return B_MEDIA_BAD_CLIP_FORMAT;
+	if (!picture_fits(width, height))
+		return B_MEDIA_PICTURE_TOO_LARGE;
 	if (video.display.bytes_per_row == 0)
 		video.display.bytes_per_row = width * 4;
 	if (video.display.bytes_per_row < width * 4)

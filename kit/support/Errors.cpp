@@ -43,6 +43,7 @@ constexpr ErrorText kErrorTexts[] = {
 	{B_MEDIA_BAD_CLIP_FORMAT, "Unsupported decoded format"},
 	{B_MEDIA_NO_FRAMES, "Movie has no frames"},
 	{B_MEDIA_DECODER_FAILED, "Decoder cannot read this stream's setup"},
+	{B_MEDIA_PICTURE_TOO_LARGE, "Picture too large (more than 16384 x 8192 pixels)"},
 	{B_NO_TRANSLATOR, "No translator for this data"},
 	{B_ILLEGAL_DATA, "Illegal data"},
 	{B_FILE_ERROR, "File error"},
