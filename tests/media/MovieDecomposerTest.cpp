@@ -206,6 +206,23 @@ TEST(MovieDecomposer, BadInputOpensWithWhatCanBeReadOrIsRefusedInOneLine)
 	}
 }
 
+// 917 bytes of a damaged FLV announce a 7439 x 33152 picture: it opens, and
+// each frame is refused in one line before anything of that size is made.
+TEST(MovieDecomposer, APictureTooLargeIsRefusedFrameByFrame)
+{
+	entry_ref ref;
+	ref.set_directory_path(CADRELLE_FUZZ_CORPUS);
+	ref.set_name("flv-picture-7439x33152.flv");
+	MovieDecomposer decomposer(ref);
+	ASSERT_EQ(decomposer.InitCheck(), B_OK);
+	ASSERT_GT(decomposer.CountFrames(), 0);
+	CapturedOutput reading;
+	std::unique_ptr<BBitmap> bitmap(decomposer.GetBitmap(0));
+	EXPECT_FALSE(bitmap);
+	EXPECT_EQ(reading.Text(), "error with BMediaTrack::DecodedFormat() -- Picture too large "
+		"(more than 16384 x 8192 pixels)\n");
+}
+
 TEST(MovieDecomposer, TimestampsNearTheLimitsGiveTheSameFrames)
 {
 	// The same stream as h264.mp4, its clusters moved to the ends of the
