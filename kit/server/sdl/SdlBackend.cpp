@@ -555,6 +555,7 @@ void handle_syswm(const SDL_SysWMEvent& e)
 	if (!e.msg || e.msg->subsystem != SDL_SYSWM_X11)
 		return;
 	const XEvent& x = e.msg->msg.x11.event;
+	X11Watch::Reparented(x);
 	// Another client destroyed the window (xdotool windowclose): the user
 	// wants it gone, as with its close button.
 	if (int32 token = X11Watch::DestroyedFromOutside(x)) {

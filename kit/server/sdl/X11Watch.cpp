@@ -17,6 +17,12 @@ std::map<Window, int32> sWindows;   // the program's windows, to their tokens
 // it hears of it, its own clean-up after, its wake-ups sent to the window it
 // last waited on).
 std::set<Window> sGone;
+// The windows a window manager put the program's windows in (frames): they
+// go when the window in them goes.
+std::set<Window> sFrames;
+// Per connection, the serial of the last tree query about a window of ours
+// that was not there.
+std::map<Display*, unsigned long> sFailedQuery;
 // SDL sends its wake-ups on a connection of its own, from the thread that
 // wakes the server: their errors come on that thread.
 std::mutex sLock;
@@ -32,7 +38,20 @@ int on_error(Display* display, XErrorEvent* error)
 		// else; its DestroyNotify is on its way.
 		if (sGone.count(window) || sWindows.count(window)) {
 			sGone.insert(window);
+			if (error->request_code == X_QueryTree)
+				sFailedQuery[display] = error->serial;
 			return 0;
+		}
+		// SDL asks for a window's parent when it moves and translates the
+		// position from it without looking at the answer. The query failed
+		// for a window of ours that is gone: the parent it uses is whatever
+		// was on its stack. Or the query came just before the window manager
+		// took down the frame of a window that is gone.
+		if (error->error_code == BadWindow && error->request_code == X_TranslateCoords) {
+			auto failed = sFailedQuery.find(display);
+			if ((failed != sFailedQuery.end() && failed->second + 1 == error->serial)
+				|| sFrames.count(window))
+				return 0;
 		}
 	}
 	// A window destroyed before SDL made its graphics context fails that
@@ -85,6 +104,15 @@ void X11Watch::Remove(Window window)
 	std::lock_guard<std::mutex> guard(sLock);
 	sWindows.erase(window);
 	sGone.insert(window);
+}
+
+void X11Watch::Reparented(const XEvent& event)
+{
+	if (event.type != ReparentNotify)
+		return;
+	std::lock_guard<std::mutex> guard(sLock);
+	if (sWindows.count(event.xreparent.window))
+		sFrames.insert(event.xreparent.parent);
 }
 
 int32 X11Watch::DestroyedFromOutside(const XEvent& event)

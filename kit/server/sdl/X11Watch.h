@@ -24,6 +24,9 @@ public:
 	// The program destroys the window itself.
 	static void Remove(Window window);
 
+	// Tells of the frame a window manager put a window of the program in.
+	static void Reparented(const XEvent& event);
+
 	// The token of the window that the event says another client destroyed,
 	// 0 when it says nothing of the kind.
 	static int32 DestroyedFromOutside(const XEvent& event);
