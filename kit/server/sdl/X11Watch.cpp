@@ -20,9 +20,9 @@ std::set<Window> sGone;
 // The windows a window manager put the program's windows in (frames): they
 // go when the window in them goes.
 std::set<Window> sFrames;
-// Per connection, the serial of the last request about a window of ours
+// Per connection, the serial of the last tree query about a window of ours
 // that was not there.
-std::map<Display*, unsigned long> sLastGone;
+std::map<Display*, unsigned long> sFailedQuery;
 // SDL sends its wake-ups on a connection of its own, from the thread that
 // wakes the server: their errors come on that thread.
 std::mutex sLock;
@@ -38,19 +38,21 @@ int on_error(Display* display, XErrorEvent* error)
 		// else; its DestroyNotify is on its way.
 		if (sGone.count(window) || sWindows.count(window)) {
 			sGone.insert(window);
-			sLastGone[display] = error->serial;
+			if (error->request_code == X_QueryTree)
+				sFailedQuery[display] = error->serial;
 			return 0;
 		}
 		// SDL asks for a window's parent (when the window moves, and before
 		// it moves it) and translates a position from that parent without
-		// looking at the answer. The query, and what SDL asked about the
-		// window after it, failed for a window of ours that is gone: the
-		// parent it uses is whatever was on its stack. Or the query came just
-		// before the window manager took down the frame of a window that is
-		// gone.
+		// looking at the answer, with at most the window's attributes and
+		// geometry asked for in between. The query failed for a window of
+		// ours that is gone: the parent it uses is whatever was on its
+		// stack. Or the query came just before the window manager took down
+		// the frame of a window that is gone.
 		if (error->error_code == BadWindow && error->request_code == X_TranslateCoords) {
-			auto failed = sLastGone.find(display);
-			if ((failed != sLastGone.end() && failed->second + 1 == error->serial)
+			auto failed = sFailedQuery.find(display);
+			if ((failed != sFailedQuery.end() && error->serial > failed->second
+					&& error->serial - failed->second <= 3)
 				|| sFrames.count(window))
 				return 0;
 		}
