@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Libav.h"
+#include "PictureUnits.h"
 
 namespace {
 
@@ -95,10 +96,14 @@ bool TrackDecoder::RunOutgrewItsThreads() const
 status_t TrackDecoder::BuildIndex()
 {
 	fIndex.Clear();
+	PictureUnits units(fReader.Context(), fReader.Stream());
+	int32 lastDoubtful = -1;    // the last packet not plainly a picture
 	while (fReader.Next() == B_OK) {
 		const AVPacket* packet = fReader.Packet();
 		IndexedPacket entry = {packet->pts, packet->dts, packet->pos,
 			(packet->flags & AV_PKT_FLAG_KEY) != 0, (packet->flags & AV_PKT_FLAG_DISCARD) != 0};
+		if (!units.IsPlain(packet))
+			lastDoubtful = fIndex.CountPackets();
 		fReader.Drop();
 		status_t status = fIndex.Add(entry);
 		if (status != B_OK)
@@ -134,11 +139,14 @@ status_t TrackDecoder::BuildIndex()
 	fNextFrame = 0;
 	// The frames are the pictures the decoder gives. A file cut short ends in
 	// a packet that may hold no picture at all, and so may a whole one (a
-	// last packet of a few bytes): the last GOP is decoded to see which of
-	// its packets become pictures.
-	if (fDecoderStatus == B_OK && fIndex.HasTimestamps())
-		return CheckTail();
-	return B_OK;
+	// last packet of a few bytes): unless every packet from the last key
+	// packet on plainly holds a picture, the last GOP is decoded to see which
+	// of its packets become pictures.
+	if (fDecoderStatus != B_OK || !fIndex.HasTimestamps())
+		return B_OK;
+	if (lastDoubtful < fIndex.KeyBefore(fIndex.CountPackets()))
+		return B_OK;
+	return CheckTail();
 }
 
 // Decodes from the very start until the first picture comes out: packets

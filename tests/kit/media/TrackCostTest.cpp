@@ -167,6 +167,31 @@ INSTANTIATE_TEST_SUITE_P(Containers, TrackCost,
 
 namespace {
 
+// Counting takes every packet for a picture. Opening decodes the last GOP
+// only where one of its packets may not become one: the count then comes
+// from what the decoder gives.
+TEST(TrackCostOfOpening, TheLastGopIsDecodedOnlyWhereAPacketMayHoldNoPicture)
+{
+	struct {
+		const char* fixture;
+		int64 frames;
+		bool decodes;
+	} cases[] = {
+		{"h264.mp4", 100, false},
+		{"nocues.mkv", 100, false},
+		{"open_gop_end.mp4", 75, false},
+		{"open_gop_hevc.mkv", 75, false},
+		{"empty_last_packet.mp4", 11, true},   // its last packet holds a delimiter alone
+		{"cut_indexed.mp4", 50, true},   // its last packet is read in part
+	};
+	for (const auto& c : cases) {
+		TrackDecoder decoder(media_fixtures::Path(c.fixture).c_str(), 0, PictureOrientation());
+		ASSERT_EQ(decoder.CanDecode(), B_OK) << c.fixture;
+		EXPECT_EQ(decoder.CountFrames(), c.frames) << c.fixture;
+		EXPECT_EQ(decoder.CountDecodedPictures() > 0, c.decodes) << c.fixture;
+	}
+}
+
 // MPEG-4 Part 2 with B-frames in AVI: the packets carry no presentation
 // times, and key frames come every 12 frames. Until a run from the start has
 // numbered the frames, a frame behind the decoder is reached from the start;
