@@ -141,7 +141,9 @@ row "peak MiB, every frame, 360p 20 s / 200 s" \
 # In process, without start-up: GetBitmap of frame 375 again and again
 # (each a seek back to the key frame at 250), beside a decode from that key
 # frame with the libraries alone.
+# The two alone: the CSV reporter stops at a later benchmark's own counters.
 CADRELLE_BENCH_MOVIE=$work/hd.mp4 CADRELLE_BENCH_FRAME=375 "$bench" \
+	--benchmark_filter='BM_GetBitmapMidGop|BM_DecodeFromKeyFrame' \
 	--benchmark_format=csv 2> /dev/null > bench.csv
 get=$(awk -F, '/BM_GetBitmapMidGop/ { printf "%.4f", $3 / 1000 }' bench.csv)
 floor=$(awk -F, '/BM_DecodeFromKeyFrame/ { printf "%.4f", $3 / 1000 }' bench.csv)
