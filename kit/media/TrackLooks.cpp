@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Libav.h"
 
 namespace {
@@ -60,6 +64,45 @@ void average_blocks(const AVFrame* picture, int shift, int drop, frame_look* loo
 	}
 }
 
+// 8-bit samples in blocks 8 wide, the common case: each run of 8 samples is
+// summed in one step (SSE2's sum of absolute differences from zero), and a
+// block's rows add up in a register. The reading thread looks at every frame
+// while it feeds the decoder's threads, so its time here holds them up.
+void average_blocks_of_eight(const AVFrame* picture, frame_look* look)
+{
+	uint32 blockHeight = uint32(picture->height) / look->height;
+	uint32 samples = 8 * blockHeight;
+	uint8* out = look->luma.data();
+	for (uint32 by = 0; by < look->height; by++) {
+		const uint8* top = picture->data[0] + ptrdiff_t(by * blockHeight) * picture->linesize[0];
+		uint32 bx = 0;
+#if defined(__SSE2__)
+		const __m128i zero = _mm_setzero_si128();
+		for (; bx + 2 <= look->width; bx += 2) {
+			const uint8* at = top + bx * 8;
+			__m128i sums = zero;
+			for (uint32 y = 0; y < blockHeight; y++, at += picture->linesize[0]) {
+				__m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+				sums = _mm_add_epi64(sums, _mm_sad_epu8(row, zero));
+			}
+			uint32 left = uint32(_mm_cvtsi128_si32(sums));
+			uint32 right = uint32(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+			*out++ = uint8((left + samples / 2) / samples);
+			*out++ = uint8((right + samples / 2) / samples);
+		}
+#endif
+		for (; bx < look->width; bx++) {
+			const uint8* at = top + bx * 8;
+			uint32 total = 0;
+			for (uint32 y = 0; y < blockHeight; y++, at += picture->linesize[0]) {
+				for (uint32 x = 0; x < 8; x++)
+					total += at[x];
+			}
+			*out++ = uint8((total + samples / 2) / samples);
+		}
+	}
+}
+
 } // namespace
 
 status_t TrackDecoder::ReadLook(frame_look* look)
@@ -92,7 +135,9 @@ status_t TrackDecoder::ReadLook(frame_look* look)
 	try {
 		look->luma.resize(size_t(look->width) * look->height);
 		const AVComponentDescriptor& luma = desc->comp[0];
-		if (luma.step == 1)
+		if (luma.step == 1 && uint32(picture->width) / look->width == 8)
+			average_blocks_of_eight(picture, look);
+		else if (luma.step == 1)
 			average_blocks<uint8>(picture, 0, 0, look, &fLookColumns);
 		else
 			average_blocks<uint16>(picture, luma.shift, luma.depth - 8, look, &fLookColumns);
