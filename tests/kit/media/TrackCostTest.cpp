@@ -17,6 +17,27 @@
 
 namespace {
 
+// The largest difference between a look's blocks and the brightness of the
+// pixels read for the same frame: limited-range BT.601 luma from B, G, R, a
+// few levels off where colours clip or chroma is spread across an edge.
+int WorstLookDifference(const frame_look& look, const uint8* pixels, uint32 stride)
+{
+	int worst = 0;
+	for (uint32 by = 0; by < look.height; by++) {
+		for (uint32 bx = 0; bx < look.width; bx++) {
+			double sum = 0;
+			for (uint32 y = by * 8; y < by * 8 + 8; y++) {
+				const uint8* pixel = pixels + y * stride + bx * 8 * 4;
+				for (int x = 0; x < 8; x++, pixel += 4)
+					sum += 16 + (65.481 * pixel[2] + 128.553 * pixel[1] + 24.966 * pixel[0]) / 255;
+			}
+			int expected = int(sum / 64 + 0.5);
+			worst = std::max(worst, std::abs(expected - int(look.luma[by * look.width + bx])));
+		}
+	}
+	return worst;
+}
+
 class TrackCost : public testing::TestWithParam<const char*> {
 protected:
 	void SetUp() override
@@ -131,23 +152,7 @@ TEST_P(TrackCost, LookingKeepsThePictureForReading)
 		EXPECT_EQ(read.pictures, 0) << "frame " << frame;
 		EXPECT_EQ(read.seeks, 0) << "frame " << frame;
 		EXPECT_LE(fDecoder->CountDecodedPictures() - pictures, frame == 0 ? 4 : 1) << frame;
-		// The block's brightness against the pixels read: limited-range
-		// BT.601 luma from B, G, R, a few levels off where colours clip or
-		// chroma is spread across an edge.
-		int worst = 0;
-		for (uint32 by = 0; by < look.height; by++) {
-			for (uint32 bx = 0; bx < look.width; bx++) {
-				double sum = 0;
-				for (uint32 y = by * 8; y < by * 8 + 8; y++) {
-					const uint8* pixel = fBuffer.data() + y * 1280 + bx * 8 * 4;
-					for (int x = 0; x < 8; x++, pixel += 4)
-						sum += 16 + (65.481 * pixel[2] + 128.553 * pixel[1] + 24.966 * pixel[0]) / 255;
-				}
-				int expected = int(sum / 64 + 0.5);
-				worst = std::max(worst, std::abs(expected - int(look.luma[by * look.width + bx])));
-			}
-		}
-		EXPECT_LE(worst, 6) << "frame " << frame;
+		EXPECT_LE(WorstLookDifference(look, fBuffer.data(), 1280), 6) << "frame " << frame;
 	}
 }
 
@@ -189,6 +194,37 @@ TEST(TrackCostOfOpening, TheLastGopIsDecodedOnlyWhereAPacketMayHoldNoPicture)
 		ASSERT_EQ(decoder.CanDecode(), B_OK) << c.fixture;
 		EXPECT_EQ(decoder.CountFrames(), c.frames) << c.fixture;
 		EXPECT_EQ(decoder.CountDecodedPictures() > 0, c.decodes) << c.fixture;
+	}
+}
+
+// Blocks of 8 in any number across, from 8-bit and 10-bit pictures.
+TEST(FrameLook, BlocksHoldTheBrightnessOfThePicture)
+{
+	struct {
+		const char* fixture;
+		uint32 width;
+		uint32 height;
+	} cases[] = {
+		{"h264.mp4", 320, 240},
+		{"odd_blocks.mp4", 200, 120},
+		{"odd.webm", 321, 241},
+		{"ten_bit.mkv", 320, 240},
+	};
+	for (const auto& c : cases) {
+		TrackDecoder decoder(media_fixtures::Path(c.fixture).c_str(), 0, PictureOrientation());
+		ASSERT_EQ(decoder.CanDecode(), B_OK) << c.fixture;
+		std::vector<uint8> pixels(size_t(c.width) * c.height * 4);
+		frame_look look;
+		for (int64 frame = 0; frame < 5; frame++) {
+			ASSERT_EQ(decoder.Seek(frame), B_OK);
+			ASSERT_EQ(decoder.ReadLook(&look), B_OK) << c.fixture << " " << frame;
+			ASSERT_EQ(look.width, c.width / 8) << c.fixture;
+			ASSERT_EQ(look.height, c.height / 8) << c.fixture;
+			ASSERT_EQ(decoder.Seek(frame), B_OK);
+			ASSERT_EQ(decoder.Read(pixels.data(), c.width, c.height, c.width * 4, nullptr), B_OK);
+			EXPECT_LE(WorstLookDifference(look, pixels.data(), c.width * 4), 6)
+				<< c.fixture << " " << frame;
+		}
 	}
 }
 
