@@ -20,6 +20,9 @@ BMediaFile::BMediaFile(const entry_ref* ref)
 		path << "/";
 	path << ref->name;
 	fInitStatus = MovieSource::Open(path.String(), &fSource);
+	// Tracks read their packets through sources of their own.
+	if (fInitStatus == B_OK)
+		fSource->DropReadAhead();
 }
 
 BMediaFile::~BMediaFile()

@@ -268,6 +268,12 @@ status_t MovieSource::Open(const char* path, std::unique_ptr<MovieSource>* sourc
 	return B_OK;
 }
 
+void MovieSource::DropReadAhead()
+{
+	// A failure leaves the packets held: it costs memory, not a result.
+	static_cast<void>(avformat_flush(fContext));
+}
+
 MovieSource::~MovieSource()
 {
 	avformat_close_input(&fContext);

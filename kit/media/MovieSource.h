@@ -39,6 +39,10 @@ public:
 	const char* Path() const { return fPath.String(); }
 	int32 CountStreams() const;
 	status_t Describe(int32 stream, StreamDescription* description) const;
+	// Frees the packets the demuxer read ahead to learn the streams, for a
+	// source that only describes them (one picture of a 4096 x 4096 movie in
+	// HuffYUV is 9.5 MB).
+	void DropReadAhead();
 
 private:
 	MovieSource() = default;
