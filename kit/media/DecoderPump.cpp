@@ -117,21 +117,14 @@ int64 DecoderPump::OrdinalOf(const AVFrame* picture)
 #endif
 }
 
-status_t DecoderPump::NextPicture(PacketReader& reader, PictureNaming& naming, int64* frame)
+status_t DecoderPump::Receive(int* errors)
 {
-	int errors = 0;
 	for (;;) {
 		if (fEnded)
 			return B_LAST_BUFFER_ERROR;
 		int error = avcodec_receive_frame(fCodec, fPicture);
 		if (error == 0) {
 			fPictures++;
-			int64 number = naming.Name(*fPicture);
-			if (number < 0) {
-				av_frame_unref(fPicture);
-				continue;
-			}
-			*frame = number;
 			return B_OK;
 		}
 		if (error == AVERROR_EOF) {
@@ -141,7 +134,7 @@ status_t DecoderPump::NextPicture(PacketReader& reader, PictureNaming& naming, i
 		if (error == AVERROR(ENOMEM))
 			return B_NO_MEMORY;
 		if (error != AVERROR(EAGAIN)) {
-			if (++errors > kMaxErrorsInARow)
+			if (++*errors > kMaxErrorsInARow)
 				return B_MEDIA_DECODE_FAILED;
 			continue;
 		}
@@ -149,16 +142,44 @@ status_t DecoderPump::NextPicture(PacketReader& reader, PictureNaming& naming, i
 			fEnded = true;
 			return B_LAST_BUFFER_ERROR;
 		}
+		return B_WOULD_BLOCK;
+	}
+}
+
+status_t DecoderPump::Drain()
+{
+	// A decoder that will not drain has nothing more to give.
+	int drained = avcodec_send_packet(fCodec, nullptr);
+	if (drained < 0 && drained != AVERROR_EOF) {
+		fEnded = true;
+		return drained == AVERROR(ENOMEM) ? B_NO_MEMORY : B_LAST_BUFFER_ERROR;
+	}
+	fDrainSent = true;
+	return B_OK;
+}
+
+status_t DecoderPump::NextPicture(PacketReader& reader, PictureNaming& naming, int64* frame)
+{
+	int errors = 0;
+	for (;;) {
+		status_t status = Receive(&errors);
+		if (status == B_OK) {
+			int64 number = naming.Name(*fPicture);
+			if (number < 0) {
+				av_frame_unref(fPicture);
+				continue;
+			}
+			*frame = number;
+			return B_OK;
+		}
+		if (status != B_WOULD_BLOCK)
+			return status;
 		if (!reader.Pending()) {
-			status_t status = reader.Ended() ? B_LAST_BUFFER_ERROR : reader.Next();
+			status = reader.Ended() ? B_LAST_BUFFER_ERROR : reader.Next();
 			if (status == B_LAST_BUFFER_ERROR) {
-				// A decoder that will not drain has nothing more to give.
-				int drained = avcodec_send_packet(fCodec, nullptr);
-				if (drained < 0 && drained != AVERROR_EOF) {
-					fEnded = true;
-					return drained == AVERROR(ENOMEM) ? B_NO_MEMORY : B_LAST_BUFFER_ERROR;
-				}
-				fDrainSent = true;
+				status = Drain();
+				if (status != B_OK)
+					return status;
 				continue;
 			}
 			if (status != B_OK)
@@ -167,7 +188,7 @@ status_t DecoderPump::NextPicture(PacketReader& reader, PictureNaming& naming, i
 		AVPacket* packet = reader.Packet();
 		tag_packet(fCodec, packet, reader.Ordinal());
 		naming.Offered(reader.Ordinal());
-		error = avcodec_send_packet(fCodec, packet);
+		int error = avcodec_send_packet(fCodec, packet);
 		if (error == AVERROR(EAGAIN))
 			continue;
 		naming.Fed(*packet);
@@ -205,38 +226,16 @@ status_t DecoderPump::NextPictureOf(PacketReader& reader, const std::function<bo
 {
 	int errors = 0;
 	for (;;) {
-		if (fEnded)
-			return B_LAST_BUFFER_ERROR;
-		int error = avcodec_receive_frame(fCodec, fPicture);
-		if (error == 0) {
-			fPictures++;
-			return B_OK;
-		}
-		if (error == AVERROR_EOF) {
-			fEnded = true;
-			return B_LAST_BUFFER_ERROR;
-		}
-		if (error == AVERROR(ENOMEM))
-			return B_NO_MEMORY;
-		if (error != AVERROR(EAGAIN)) {
-			if (++errors > kMaxErrorsInARow)
-				return B_MEDIA_DECODE_FAILED;
-			continue;
-		}
-		if (fDrainSent) {
-			fEnded = true;
-			return B_LAST_BUFFER_ERROR;
-		}
+		status_t status = Receive(&errors);
+		if (status != B_WOULD_BLOCK)
+			return status;
 		if (!reader.Pending() && !more()) {
-			int drained = avcodec_send_packet(fCodec, nullptr);
-			if (drained < 0 && drained != AVERROR_EOF) {
-				fEnded = true;
-				return drained == AVERROR(ENOMEM) ? B_NO_MEMORY : B_LAST_BUFFER_ERROR;
-			}
-			fDrainSent = true;
+			status = Drain();
+			if (status != B_OK)
+				return status;
 			continue;
 		}
-		error = avcodec_send_packet(fCodec, reader.Packet());
+		int error = avcodec_send_packet(fCodec, reader.Packet());
 		if (error == AVERROR(EAGAIN))
 			continue;
 		reader.Drop();

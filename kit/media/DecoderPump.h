@@ -61,6 +61,13 @@ public:
 	static int64 OrdinalOf(const AVFrame* picture);
 
 private:
+	// The next picture out of the decoder, in fPicture; B_WOULD_BLOCK when
+	// it wants a packet first. errors counts the stream's own decode errors
+	// in a row.
+	status_t Receive(int* errors);
+	// Tells the decoder that no packet follows.
+	status_t Drain();
+
 	AVCodecContext* fCodec = nullptr;
 	AVFrame* fPicture = nullptr;
 	DecoderThreads fThreads;       // what fCodec runs; none of its own to open it
