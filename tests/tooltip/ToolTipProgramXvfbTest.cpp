@@ -149,7 +149,7 @@ TEST_F(ToolTipProgramXvfb, RestingOnACutPathShowsItWholeAndKeepsTheFocus)
 	// Widened to show the option fields, as the manager lets a program do.
 	ASSERT_TRUE(x("windowsize --sync " + std::to_string(window) + " "
 		+ std::to_string(int(kWidth) + 1) + " " + std::to_string(int(kHeight) + 1)));
-	int wx, wy, width, height;
+	int wx = 0, wy = 0, width = 0, height = 0;
 	ASSERT_TRUE(wait_until([&] {
 		return client.Geometry(window, &wx, &wy, &width, &height) && width == int(kWidth) + 1
 			&& height == int(kHeight) + 1;

@@ -32,8 +32,11 @@ using split_process::Slurp;
 std::string joined(const std::vector<long long>& numbers)
 {
 	std::string text;
-	for (long long number : numbers)
-		text += (text.empty() ? "" : ",") + std::to_string(number);
+	for (long long number : numbers) {
+		if (!text.empty())
+			text += ',';
+		text += std::to_string(number);
+	}
 	return text;
 }
 
@@ -231,7 +234,9 @@ TEST_F(SplitPicks, AtTakesTheFrameShownAtEachMoment)
 	std::string list;
 	std::vector<long long> expected;
 	for (size_t i = 0; i < moments.size(); i++) {
-		list += (list.empty() ? "" : ",") + moment(moments[i], i % 2 == 1);
+		if (!list.empty())
+			list += ',';
+		list += moment(moments[i], i % 2 == 1);
 		expected.push_back(shown_at(moments[i]));
 	}
 	EXPECT_EQ(Picked("vfr.mkv", "--at " + list), expected);
