@@ -7,7 +7,6 @@ extern "C" {
 
 #include <cerrno>
 #include <cstdio>
-#include <vector>
 
 namespace {
 constexpr int kBits = 256;
@@ -72,13 +71,15 @@ status_t Sha256::OfFile(const std::string& path, std::string* hex, int64* size)
 	FILE* file = fopen(path.c_str(), "rb");
 	if (!file)
 		return -errno;
-	std::vector<char> buffer(1 << 16);
+	// On the stack: a digest that needs no memory beyond its context
+	// cannot fail half way for want of it.
+	char buffer[1 << 16];
 	int64 total = 0;
 	for (;;) {
-		size_t got = fread(buffer.data(), 1, buffer.size(), file);
-		digest.Update(buffer.data(), got);
+		size_t got = fread(buffer, 1, sizeof buffer, file);
+		digest.Update(buffer, got);
 		total += int64(got);
-		if (got < buffer.size())
+		if (got < sizeof buffer)
 			break;
 	}
 	status_t status = ferror(file) ? B_IO_ERROR : B_OK;

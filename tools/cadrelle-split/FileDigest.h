@@ -16,9 +16,12 @@ public:
 	Sha256(const Sha256&) = delete;
 	Sha256& operator=(const Sha256&) = delete;
 
+	// B_NO_MEMORY when the library could not give a context: nothing is
+	// hashed then, and Hex gives no digest.
 	bool InitCheck() const { return fContext != nullptr; }
 	void Update(const void* data, size_t size);
-	// The digest of everything given since the start, which starts again.
+	// The digest of everything given since the start, which starts again;
+	// empty without a context.
 	std::string Hex();
 
 	// The digest and size of a file's bytes.

@@ -14,6 +14,7 @@ class BBitmap;
 // nothing else.
 status_t write_frame_raw(const BBitmap* bitmap, FILE* stream);
 
-// What write_frame_raw writes of the bitmap: its size, and its SHA-256 in hex.
+// What write_frame_raw writes of the bitmap: its size, and its SHA-256 in hex
+// (B_OK, or B_NO_MEMORY when no digest could be made).
 int64 raw_frame_size(const BBitmap* bitmap);
-std::string sha256_of_raw(const BBitmap* bitmap);
+status_t sha256_of_raw(const BBitmap* bitmap, std::string* hex);

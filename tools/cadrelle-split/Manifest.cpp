@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <strings.h>
+#include <unistd.h>
 
 #include "JsonText.h"
 #include "MovieFacts.h"
@@ -103,9 +104,19 @@ status_t Manifest::Write(const MovieFacts& movie) const
 	FILE* file = fopen(staged.Path(), "wb");
 	if (!file)
 		return -errno;
-	bool written = fwrite(text.data(), 1, text.size(), file) == text.size();
-	status = written ? B_OK : (errno ? -errno : B_IO_ERROR);
-	if (fclose(file) != 0 && status == B_OK)
+	// errno is the only word of why a stream call failed, and it keeps
+	// whatever an earlier call left there: cleared before each, and an I/O
+	// error when the call did not set it.
+	auto failure = [] { return errno ? -errno : B_IO_ERROR; };
+	errno = 0;
+	if (fwrite(text.data(), 1, text.size(), file) != text.size() || fflush(file) != 0)
+		status = failure();
+	// On the disk before it gets its name: after a power cut the name holds
+	// the whole manifest, or what it held before, never an empty or cut file.
+	else if (fsync(fileno(file)) != 0)
 		status = -errno;
+	errno = 0;
+	if (fclose(file) != 0 && status == B_OK)
+		status = failure();
 	return status == B_OK ? staged.Commit() : status;
 }

@@ -2,8 +2,9 @@
 // The record of what a run of cadrelle-split wrote: one record per frame
 // written, as JSON (a name ending in .json, headed by the movie's facts) or
 // else CSV with a header line. It is kept in memory and written, under a
-// temporary name first, once the run has written its last frame: a run that
-// fails or is stopped leaves no manifest that looks complete.
+// temporary name first and synced to the disk, once the run has written its
+// last frame: a run that fails or is stopped, or a power cut, leaves no
+// manifest that looks complete.
 
 #include <string>
 #include <vector>

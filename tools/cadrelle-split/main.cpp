@@ -627,12 +627,14 @@ int main(int argc, char** argv)
 				return 0;
 			}
 			status = write_frame_raw(bitmap, output);
+			status_t recorded = B_OK;
 			if (status == B_OK && manifest) {
 				ManifestRecord record = record_for(frame);
 				record.offset = offset;
 				record.bytes = raw_frame_size(bitmap);
-				record.sha256 = sha256_of_raw(bitmap);
-				manifest->Add(record);
+				recorded = sha256_of_raw(bitmap, &record.sha256);
+				if (recorded == B_OK)
+					manifest->Add(record);
 			}
 			offset += raw_frame_size(bitmap);
 			delete bitmap;
@@ -640,6 +642,14 @@ int main(int argc, char** argv)
 				fclose(output);
 				return failed("standard output", "frame " + std::to_string(frame)
 					+ " cannot be written: " + strerror(status));
+			}
+			// A record without its digest would be a manifest that cannot
+			// vouch for the frame: the run ends as when the manifest cannot
+			// be written, before it is.
+			if (recorded != B_OK) {
+				fclose(output);
+				return failed(options.manifest, std::string("cannot be written: ")
+					+ strerror(recorded));
 			}
 			return 0;
 		}

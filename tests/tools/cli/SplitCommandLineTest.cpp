@@ -156,6 +156,10 @@ protected:
 		ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc2=size=320x240:rate=25 -frames:v 120 -c:v ffv1 "
 			+ split_process::Quote(sMovie)))
 			<< "the ffmpeg command-line tool is needed";
+		// Images of a hundred bytes: a record of them all is larger than any.
+		sTiny = Movie("tiny.mkv");
+		ASSERT_TRUE(Ffmpeg("-f lavfi -i color=c=red:size=16x16:rate=25 -frames:v 60 -c:v ffv1 "
+			+ split_process::Quote(sTiny)));
 	}
 
 	static Outcome Split(const Launch& launch)
@@ -164,6 +168,7 @@ protected:
 	}
 
 	inline static std::string sMovie;
+	inline static std::string sTiny;
 };
 
 size_t Lines(const std::string& text)
@@ -190,6 +195,8 @@ TEST_F(SplitCommandLine, StatusErrorLineAndProgressLine)
 	// name fails half way through the run.
 	std::string blocked = Folder("blocked");
 	fs::create_directory(fs::path(blocked) / "40.png");
+	std::string unrecorded = Folder("unrecorded");
+	std::string records = Folder("records");
 	std::string images = Folder("images");
 	std::string quiet = Folder("quiet");
 	std::string piped = Folder("piped");
@@ -224,6 +231,14 @@ TEST_F(SplitCommandLine, StatusErrorLineAndProgressLine)
 		{"write fails", {{sMovie, "--every", "20", "--out", full, "--format", "bmp"}, true,
 			100000}, 1, "cadrelle-split: " + full + "/0.bmp: cannot be written: File too large\n",
 			"", ""},
+		{"raw output fails", {{sMovie, "--raw", "--frames", "0-9"}, false, 100000}, 1,
+			"cadrelle-split: standard output: frame 0 cannot be written: File too large\n", "",
+			""},
+		// Every image fits and the manifest does not: the run fails at its
+		// end, as when an image cannot be written.
+		{"manifest write fails", {{sTiny, "--out", unrecorded, "--manifest",
+			records + "/m.json"}, false, 4096}, 1,
+			"cadrelle-split: " + records + "/m.json: cannot be written: File too large\n", "", ""},
 		// The progress line is taken off before the error line.
 		{"write fails half way", {{sMovie, "--every", "20", "--out", blocked}, true}, 1,
 			"cadrelle-split: " + blocked + "/40.png: cannot be written: Is a directory\n",
@@ -273,6 +288,8 @@ TEST_F(SplitCommandLine, StatusErrorLineAndProgressLine)
 	}
 	// The failed writes left no cut-short image, under its name or another.
 	EXPECT_TRUE(fs::is_empty(full));
+	// Nor a manifest, whole or cut short, under its name or another.
+	EXPECT_TRUE(fs::is_empty(records));
 	std::set<std::string> names;
 	for (const fs::directory_entry& entry : fs::directory_iterator(blocked))
 		names.insert(entry.path().filename().string());
