@@ -155,18 +155,27 @@ int64 PacketIndex::FirstFrameFrom(int64 pts) const
 	return int64(found - fFrames.begin());
 }
 
-void PacketIndex::KeepShownFrames(int64 first, const std::vector<int64>& shown)
+int64 PacketIndex::CountFramesFrom(int32 from) const
 {
-	if (first < 0 || first >= fFrameCount)
-		return;
-	std::vector<int32> kept(fFrames.begin(), fFrames.begin() + first);
-	for (int64 frame : shown) {
-		if (frame >= first && frame < fFrameCount
-			&& (kept.size() == size_t(first) || kept.back() != fFrames[size_t(frame)]))
-			kept.push_back(fFrames[size_t(frame)]);
+	return int64(std::count_if(fFrames.begin(), fFrames.end(),
+		[from](int32 ordinal) { return ordinal >= from; }));
+}
+
+void PacketIndex::KeepShownFrames(int32 from, const std::vector<int64>& shown)
+{
+	size_t kept = 0;
+	auto next = shown.begin();
+	for (size_t frame = 0; frame < fFrames.size(); frame++) {
+		bool keep = fFrames[frame] < from;
+		if (!keep) {
+			next = std::lower_bound(next, shown.end(), int64(frame));
+			keep = next != shown.end() && *next == int64(frame);
+		}
+		if (keep)
+			fFrames[kept++] = fFrames[frame];
 	}
-	fFrames.swap(kept);
-	fFrameCount = int64(fFrames.size());
+	fFrames.resize(kept);
+	fFrameCount = int64(kept);
 }
 
 int64 PacketIndex::EndTimestamp() const

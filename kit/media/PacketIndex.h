@@ -63,9 +63,14 @@ public:
 
 	// The first frame shown at pts or later; CountFrames() when none is.
 	int64 FirstFrameFrom(int64 pts) const;
-	// Of the frames from first on, keeps those in shown (ascending numbers)
-	// alone: the others never come out of the decoder.
-	void KeepShownFrames(int64 first, const std::vector<int64>& shown);
+	// The frames whose packets come at ordinal from or later in decode order,
+	// wherever they are shown: those of a key packet's GOP include its leading
+	// pictures, shown before it.
+	int64 CountFramesFrom(int32 from) const;
+	// Of the frames whose packets come at ordinal from or later, keeps those
+	// in shown (ascending numbers) alone: the others never come out of the
+	// decoder.
+	void KeepShownFrames(int32 from, const std::vector<int64>& shown);
 
 	// Presentation time of the last frame plus its duration estimate.
 	int64 EndTimestamp() const;

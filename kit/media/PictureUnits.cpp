@@ -139,6 +139,10 @@ PictureUnits::Unit PictureUnits::Classify(const uint8* unit, size_t size) const
 		// the base layer's frames.
 		if ((type >= 10 && type <= 15) || type >= 22 || layer != 0)
 			return Unit::Doubtful;
+		// A broken link (BLA_W_LP): the decoder drops the leading pictures
+		// that refer across it.
+		if (type == 16)
+			return Unit::Doubtful;
 		if (size < 3)
 			return Unit::Doubtful;
 		// first_slice_segment_in_pic_flag

@@ -170,7 +170,10 @@ status_t TrackDecoder::CheckTail()
 	int32 last = fIndex.KeyBefore(fIndex.CountPackets());
 	if (last < 0)
 		return B_OK;
-	int64 first = fIndex.FirstFrameFrom(fIndex.PacketAt(last).pts);
+	// The GOP's frames are those of its packets: the leading pictures that
+	// follow the key packet and are shown before it too, and a file cut
+	// short may end in one.
+	int64 frames = fIndex.CountFramesFrom(last);
 	std::vector<int64> shown;
 	// From the last key packet; where that leaves frames out, once more from
 	// the key packet before it: pictures after an open GOP's key frame may
@@ -187,7 +190,7 @@ status_t TrackDecoder::CheckTail()
 		int64 frame;
 		while ((status = NextPicture(&frame)) == B_OK) {
 			av_frame_unref(fPump.Picture());
-			if (frame >= first) {
+			if (fIndex.PacketOfFrame(frame) >= last) {
 				try {
 					shown.push_back(frame);
 				} catch (const std::bad_alloc&) {
@@ -203,10 +206,26 @@ status_t TrackDecoder::CheckTail()
 		}
 		std::sort(shown.begin(), shown.end());
 		shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
-		if (int64(shown.size()) == fIndex.CountFrames() - first)
+		if (int64(shown.size()) == frames)
 			break;
 	}
-	fIndex.KeepShownFrames(first, shown);
+	// Only a run that showed the key frame tells which of the pictures that
+	// lead it come out: one that began at a recovery point that is no key
+	// frame (intra refresh) may still be finding its feet there.
+	int64 keyFrame = fIndex.FrameForTimestamp(fIndex.PacketAt(last).pts);
+	if (keyFrame >= 0 && !std::binary_search(shown.begin(), shown.end(), keyFrame)) {
+		for (int64 frame = 0; frame < keyFrame; frame++) {
+			if (fIndex.PacketOfFrame(frame) < last)
+				continue;
+			try {
+				shown.push_back(frame);
+			} catch (const std::bad_alloc&) {
+				return B_NO_MEMORY;
+			}
+		}
+		std::sort(shown.begin(), shown.end());
+	}
+	fIndex.KeepShownFrames(last, shown);
 	ResetRun();
 	return B_OK;
 }

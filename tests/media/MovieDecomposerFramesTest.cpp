@@ -46,6 +46,7 @@ const Movie kMovies[] = {
 	{"audio_first.mp4", "audio_first"},
 	{"two_video.mkv", "two_video"},
 	{"cut_indexed.mp4", "cut_indexed"},
+	{"cut_leading.mp4", "cut_leading"},
 	{"rotate90.mp4", "rotate90"},
 	{"rotate180.mp4", "rotate180"},
 	{"rotate270.mp4", "rotate270"},

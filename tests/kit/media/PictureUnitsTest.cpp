@@ -44,6 +44,8 @@ const Bytes kHevcIdrStart = {0x26, 0x01, 0xaf, 0x09};   // IDR_W_RADL, first sli
 const Bytes kHevcTrailLater = {0x02, 0x01, 0x2f, 0x09};  // TRAIL_R, a later slice
 const Bytes kHevcLayerOne = {0x26, 0x09, 0xaf, 0x09};    // nuh_layer_id 1
 const Bytes kHevcEndOfSequence = {0x48, 0x01};
+const Bytes kHevcBrokenLink = {0x20, 0x01, 0xaf, 0x09};   // BLA_W_LP, first slice
+const Bytes kHevcCraStart = {0x2a, 0x01, 0xaf, 0x09};     // CRA, first slice
 
 const Bytes kAvcC = {0x01, 0x42, 0xc0, 0x1e, 0xff, 0xe0, 0x00};
 Bytes HvcC()
@@ -136,6 +138,10 @@ TEST(PictureUnits, PacketsPlainlyHoldingAPictureAreToldFromTheRest)
 			Prefixed({kHevcLayerOne}), 0, false},
 		{"HEVC sequence ends after the picture", "matroska", AV_CODEC_ID_HEVC, HvcC(),
 			Prefixed({kHevcIdrStart, kHevcEndOfSequence}), 0, false},
+		{"HEVC open GOP's key picture", "mov", AV_CODEC_ID_HEVC, HvcC(),
+			Prefixed({kHevcDelimiter, kHevcCraStart}), 0, true},
+		{"HEVC broken link, whose leading pictures are dropped", "mov", AV_CODEC_ID_HEVC, HvcC(),
+			Prefixed({kHevcDelimiter, kHevcBrokenLink}), 0, false},
 		{"intra-only codec in AVI", "avi", AV_CODEC_ID_HUFFYUV, {}, Bytes(64, 0x55), 0, true},
 		{"intra-only codec AVI lets a parser cut", "avi", AV_CODEC_ID_MJPEG, {}, Bytes(64, 0x55), 0,
 			false},

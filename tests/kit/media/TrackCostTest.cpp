@@ -188,6 +188,7 @@ TEST(TrackCostOfOpening, TheLastGopIsDecodedOnlyWhereAPacketMayHoldNoPicture)
 		{"open_gop_hevc.mkv", 75, false},
 		{"empty_last_packet.mp4", 11, true},   // its last packet holds a delimiter alone
 		{"cut_indexed.mp4", 50, true},   // its last packet is read in part
+		{"cut_leading.mp4", 72, true},   // and that packet is a leading picture
 	};
 	for (const auto& c : cases) {
 		TrackDecoder decoder(media_fixtures::Path(c.fixture).c_str(), 0, PictureOrientation());
