@@ -1,5 +1,7 @@
 #include "Manifest.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <strings.h>
@@ -22,11 +24,63 @@ std::string csv_field(const std::string& text)
 	return quoted + "\"";
 }
 
+// The file path names is the one open as fd.
+bool names_open_file(const std::string& path, int fd)
+{
+	struct stat named;
+	struct stat open;
+	return fd >= 0 && stat(path.c_str(), &named) == 0 && fstat(fd, &open) == 0
+		&& named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+// Writes text to file; sync: to the disk, where it is a file.
+status_t write_text(FILE* file, const std::string& text, bool sync)
+{
+	// errno is the only word of why a stream call failed, and it keeps
+	// whatever an earlier call left there: cleared before each, and an I/O
+	// error when the call did not set it.
+	auto failure = [] { return errno ? -errno : B_IO_ERROR; };
+	status_t status = B_OK;
+	errno = 0;
+	if (fwrite(text.data(), 1, text.size(), file) != text.size() || fflush(file) != 0)
+		status = failure();
+	else if (sync && fsync(fileno(file)) != 0)
+		status = -errno;
+	return status;
+}
+
+// Writes text to a file opened at path, and closes it.
+status_t write_file(const char* path, const std::string& text, bool sync)
+{
+	FILE* file = fopen(path, "wb");
+	if (!file)
+		return -errno;
+	status_t status = write_text(file, text, sync);
+	errno = 0;
+	if (fclose(file) != 0 && status == B_OK)
+		status = errno ? -errno : B_IO_ERROR;
+	return status;
+}
+
 } // namespace
 
-Manifest::Manifest(const std::string& path, bool raw)
-	: fPath(path), fRaw(raw)
+Manifest::Manifest(const std::string& path, bool raw, FILE* output)
+	: fPath(path), fRaw(raw), fOutput(output)
 {
+}
+
+Manifest::Target Manifest::Where() const
+{
+	// Standard output itself is set aside while the libraries run, to catch
+	// what they print there: /dev/stdout then names that file, and means the
+	// run's standard output all the same.
+	if (names_open_file(fPath, fOutput ? fileno(fOutput) : -1)
+		|| names_open_file(fPath, STDOUT_FILENO))
+		return Target::StandardOutput;
+	struct stat entry;
+	if (lstat(fPath.c_str(), &entry) == 0 && !S_ISREG(entry.st_mode) && !S_ISDIR(entry.st_mode))
+		return Target::InPlace;
+	return Target::Staged;
 }
 
 bool Manifest::IsJsonName(const std::string& path)
@@ -36,6 +90,14 @@ bool Manifest::IsJsonName(const std::string& path)
 
 status_t Manifest::CheckWritable() const
 {
+	switch (Where()) {
+		case Target::StandardOutput:
+			return B_OK;
+		case Target::InPlace:
+			return access(fPath.c_str(), W_OK) == 0 ? B_OK : -errno;
+		case Target::Staged:
+			break;
+	}
 	StagedFile probe(fPath);
 	return probe.InitCheck();
 }
@@ -97,26 +159,20 @@ std::string Manifest::Csv(const MovieFacts& movie) const
 status_t Manifest::Write(const MovieFacts& movie) const
 {
 	std::string text = IsJsonName(fPath) ? Json(movie) : Csv(movie);
+	switch (Where()) {
+		case Target::StandardOutput:
+			return write_text(fOutput, text, false);
+		case Target::InPlace:
+			return write_file(fPath.c_str(), text, false);
+		case Target::Staged:
+			break;
+	}
 	StagedFile staged(fPath);
 	status_t status = staged.InitCheck();
 	if (status != B_OK)
 		return status;
-	FILE* file = fopen(staged.Path(), "wb");
-	if (!file)
-		return -errno;
-	// errno is the only word of why a stream call failed, and it keeps
-	// whatever an earlier call left there: cleared before each, and an I/O
-	// error when the call did not set it.
-	auto failure = [] { return errno ? -errno : B_IO_ERROR; };
-	errno = 0;
-	if (fwrite(text.data(), 1, text.size(), file) != text.size() || fflush(file) != 0)
-		status = failure();
 	// On the disk before it gets its name: after a power cut the name holds
 	// the whole manifest, or what it held before, never an empty or cut file.
-	else if (fsync(fileno(file)) != 0)
-		status = -errno;
-	errno = 0;
-	if (fclose(file) != 0 && status == B_OK)
-		status = failure();
+	status = write_file(staged.Path(), text, true);
 	return status == B_OK ? staged.Commit() : status;
 }

@@ -6,6 +6,7 @@
 // last frame: a run that fails or is stopped, or a power cut, leaves no
 // manifest that looks complete.
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,11 @@ struct ManifestRecord {
 
 class Manifest {
 public:
-	Manifest(const std::string& path, bool raw);
+	// output: the run's standard output, where a manifest named
+	// /dev/stdout goes.
+	Manifest(const std::string& path, bool raw, FILE* output);
 
-	// Whether a file can be made where the manifest goes, before anything
+	// Whether the manifest can be written where it goes, before anything
 	// else is written: B_OK, or the reason.
 	status_t CheckWritable() const;
 
@@ -36,10 +39,18 @@ public:
 	static bool IsJsonName(const std::string& path);
 
 private:
+	// Where the manifest goes: to the run's standard output; through a link,
+	// device, pipe or terminal named for it, in place, since a file renamed
+	// over it would replace the entry itself (as root, the system's
+	// /dev/stdout); else staged beside its name and renamed when complete.
+	enum class Target { StandardOutput, InPlace, Staged };
+	Target Where() const;
+
 	std::string Json(const MovieFacts& movie) const;
 	std::string Csv(const MovieFacts& movie) const;
 
 	std::string fPath;
 	bool fRaw;
+	FILE* fOutput;
 	std::vector<ManifestRecord> fRecords;
 };

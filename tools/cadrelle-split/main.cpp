@@ -585,7 +585,7 @@ int main(int argc, char** argv)
 	std::unique_ptr<Manifest> manifest;
 	MovieFacts movieFacts;
 	if (options.manifest) {
-		manifest.reset(new Manifest(options.manifest, options.raw));
+		manifest.reset(new Manifest(options.manifest, options.raw, output));
 		status = manifest->CheckWritable();
 		if (status != B_OK) {
 			fclose(output);

@@ -245,6 +245,26 @@ TEST_F(SplitRecords, RawManifestLocatesEachFrame)
 	}
 }
 
+// A manifest named by a link to standard output (as /dev/stdout is) goes
+// there; the link stays a link, where a file renamed over it would replace it.
+TEST_F(SplitRecords, ManifestNamedByALinkToStandardOutputGoesThere)
+{
+	Watchdog watchdog("manifest to standard output", 120s);
+	fs::path link = fOut / "stdout";
+	fs::create_symlink("/proc/self/fd/1", link);
+	fs::path images = fOut / "images";
+	fs::create_directory(images);
+	Result result = Split(Quote(Movie("gop.mp4")) + " --frames 0,3 --out " + Quote(images.string())
+		+ " --manifest " + Quote(link.string()));
+	ASSERT_EQ(result.status, 0) << result.err;
+	std::vector<std::string> lines = Pieces(result.out, '\n');
+	ASSERT_EQ(lines.size(), 3u) << result.out;
+	EXPECT_EQ(lines[0], "frame,time,pts,time_base,duration,picture_type,key,file,bytes,sha256");
+	EXPECT_EQ(Pieces(lines[2], ',')[0], "3");
+	EXPECT_TRUE(fs::is_symlink(link));
+	EXPECT_EQ(std::distance(fs::directory_iterator(fOut), fs::directory_iterator()), 2);
+}
+
 // Names padded to a width sort as their frames do, in the shell's order as
 // in a file manager's; without --digits the window's names stay.
 TEST_F(SplitRecords, DigitsMakeNamesSortByFrame)
