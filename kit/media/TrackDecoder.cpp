@@ -353,17 +353,24 @@ void TrackDecoder::DescribePicture(media_header* header, int64 frame, uint32 hei
 	header->u.raw_video.line_count = uint16(std::min<uint32>(height, 0xffff));
 }
 
-status_t TrackDecoder::Read(void* buffer, uint32 width, uint32 height, uint32 bytesPerRow,
-	media_header* header)
+status_t TrackDecoder::NextTarget(int64* target)
 {
 	status_t status = Prepare();
 	if (status != B_OK)
 		return status;
 	if (fDecoderStatus != B_OK)
 		return fDecoderStatus;
-	int64 target = fNextFrame;
-	if (target >= fIndex.CountFrames())
-		return B_LAST_BUFFER_ERROR;
+	*target = fNextFrame;
+	return *target < fIndex.CountFrames() ? B_OK : B_LAST_BUFFER_ERROR;
+}
+
+status_t TrackDecoder::Read(void* buffer, uint32 width, uint32 height, uint32 bytesPerRow,
+	media_header* header)
+{
+	int64 target = 0;
+	status_t status = NextTarget(&target);
+	if (status != B_OK)
+		return status;
 	if (fKeyFramesOnly)
 		return ReadKeyFrame(buffer, width, height, bytesPerRow, header);
 	status = DecodeTarget(target);

@@ -82,6 +82,9 @@ private:
 	// when the stream has no more.
 	status_t NextPicture(int64* frame);
 	int64 PictureTimestamp() const { return DecoderPump::Timestamp(fPump.Picture()); }
+	// The frame a read now is for, once the track is prepared and can be
+	// decoded; B_LAST_BUFFER_ERROR past the last frame.
+	status_t NextTarget(int64* target);
 	// Brings frame target's picture into the pump, decoding on or from a
 	// key frame before it.
 	status_t DecodeTarget(int64 target);

@@ -132,14 +132,10 @@ void average_blocks_of_eight(const LumaPlane& plane, frame_look* look)
 
 status_t TrackDecoder::ReadLook(frame_look* look)
 {
-	status_t status = Prepare();
+	int64 target = 0;
+	status_t status = NextTarget(&target);
 	if (status != B_OK)
 		return status;
-	if (fDecoderStatus != B_OK)
-		return fDecoderStatus;
-	int64 target = fNextFrame;
-	if (target >= fIndex.CountFrames())
-		return B_LAST_BUFFER_ERROR;
 	// Key frames alone are read each from its own packet, not held.
 	if (fKeyFramesOnly)
 		return B_NOT_ALLOWED;
