@@ -8,6 +8,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -98,6 +99,29 @@ protected:
 			std::filesystem::directory_iterator(fOut))
 			names.insert(entry.path().filename().string());
 		return names;
+	}
+
+	// A command the tool refuses: its exit status, and part of the one line
+	// it prints on standard error.
+	struct Refusal {
+		std::string arguments;
+		int status;
+		std::string message;
+	};
+
+	// Each command ends with its status and its one line, prints nothing on
+	// standard output, and writes nothing into fOut.
+	void ExpectRefused(const std::vector<Refusal>& refusals) const
+	{
+		for (const Refusal& c : refusals) {
+			SCOPED_TRACE(c.arguments);
+			Result result = Split(c.arguments);
+			EXPECT_EQ(result.status, c.status);
+			EXPECT_EQ(result.out, "");
+			EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+			EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+		}
+		EXPECT_TRUE(Written().empty());
 	}
 
 	std::filesystem::path fOut;

@@ -270,11 +270,7 @@ TEST_F(SplitPicks, RefusesBadPicksAndWritesNothing)
 	Watchdog watchdog("bad picks", 120s);
 	std::string movie = Quote(Movie("vfr.mkv"));
 	std::string out = " --out " + Quote(fOut.string());
-	struct Case {
-		std::string arguments;
-		int status;
-		std::string message;  // part of the one line on standard error
-	} cases[] = {
+	ExpectRefused({
 		{movie + out + " --at 4.5", 1, "time 4.5 is beyond the movie (it lasts"},
 		{movie + out + " --at 1,2,1:00", 1, "time 1:00 is beyond the movie"},
 		{movie + out + " --at 3-9", 1, "time 3-9 is beyond the movie"},
@@ -292,16 +288,7 @@ TEST_F(SplitPicks, RefusesBadPicksAndWritesNothing)
 		{movie + out + " --scenes=x", 2, "--scenes wants a threshold"},
 		{movie + " --info --keyframes", 2, "not --info"},
 		{movie + " --raw --skip-existing", 2, "--skip-existing goes with image files"},
-	};
-	for (const Case& c : cases) {
-		SCOPED_TRACE(c.arguments);
-		Result result = Split(c.arguments);
-		EXPECT_EQ(result.status, c.status);
-		EXPECT_EQ(result.out, "");
-		EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
-		EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-	}
-	EXPECT_TRUE(Written().empty());
+	});
 }
 
 // A run killed (SIGKILL: no handler runs) while it writes leaves no partial

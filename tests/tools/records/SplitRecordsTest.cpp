@@ -310,11 +310,7 @@ TEST_F(SplitRecords, RefusesBadRecordOptionsAndWritesNothing)
 	Watchdog watchdog("bad record options", 120s);
 	std::string movie = Quote(Movie("gop.mp4"));
 	std::string out = " --out " + Quote(fOut.string());
-	struct Case {
-		std::string arguments;
-		int status;
-		std::string message;  // part of the one line on standard error
-	} cases[] = {
+	ExpectRefused({
 		{movie + out + " --frames 0 --manifest " + Quote(sDir + "/missing/m.csv"), 1,
 			sDir + "/missing/m.csv: cannot be written"},
 		{movie + " --raw --frames 0 --manifest " + Quote(sDir + "/missing/m.json"), 1,
@@ -328,16 +324,7 @@ TEST_F(SplitRecords, RefusesBadRecordOptionsAndWritesNothing)
 		{movie + out + " --manifest ''", 2, "--manifest needs a file name"},
 		{movie + out + " --frames 75 --manifest " + Quote((fOut / "m.csv").string()), 1,
 			"frame 75 is not in the movie"},
-	};
-	for (const Case& c : cases) {
-		SCOPED_TRACE(c.arguments);
-		Result result = Split(c.arguments);
-		EXPECT_EQ(result.status, c.status);
-		EXPECT_EQ(result.out, "");
-		EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
-		EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-	}
-	EXPECT_TRUE(Written().empty());
+	});
 	EXPECT_FALSE(fs::exists(sDir + "/missing"));
 }
 
