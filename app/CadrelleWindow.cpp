@@ -25,10 +25,11 @@
 #include <BitmapFormatSelector.h>
 #include <FileNameListView.h>
 #include <FileView.h>
-#include <FrameFileWriter.h>
+#include <FrameExport.h>
 #include <MovieDecomposer.h>
 #include <TranslatorMenuItem.h>
 
+#include "ExportFolder.h"
 #include "MessageCodes.h"
 
 namespace {
@@ -304,10 +305,48 @@ void CadrelleWindow::CreateBitmap()
 	TranslatorMenuItem* item = fFormatSelector->GetCurrentMenuItem();
 	if (item == nullptr)
 		return;
-	FrameFileWriter writer(fDecomposer, item->fTranslatorID, item->fTypeCode);
 
-	// Ascending order of index, one frame and one open file at a time;
-	// each line fails alone.
+	// Each line fails alone, told in the order of the lines; a folder that
+	// takes no file at all is told once, and ends the run.
+	ExportFolder saveFolder(folder.Path());
+	auto told = [&](const FrameExport::Outcome& outcome) {
+		status_t reason = outcome.status;
+		switch (outcome.failed) {
+			case FrameExport::kNoStep:
+			case FrameExport::kNotKey:
+				return true;
+			case FrameExport::kDecode:
+				Alert("Invalid Bitmap");
+				return true;
+			case FrameExport::kOpen:
+			case FrameExport::kTranslate:
+			case FrameExport::kWrite:
+				break;
+		}
+		if (saveFolder.TakesNoFiles(outcome.status, &reason)) {
+			BString text;
+			text << "File Creation Failed: no file can be made in the folder "
+				<< (folder.Path() ? folder.Path() : fDirView->Path()) << " ("
+				<< strerror(reason) << ")";
+			Alert(text.String());
+			return false;
+		}
+		if (outcome.failed == FrameExport::kOpen) {
+			Alert("File Creation Failed");
+		} else {
+			BString text;
+			text << "Couldn't write image file " << outcome.path.c_str() << ": "
+				<< strerror(reason);
+			Alert(text.String());
+		}
+		return true;
+	};
+	FrameExport::Options options;
+	options.emptyOnFailure = true;
+	FrameExport run(fDecomposer, item->fTranslatorID, item->fTypeCode, options, told);
+
+	// Ascending order of index; frames are decoded here one at a time and
+	// encoded several at once.
 	BPath path;
 	for (int32 n = 0;; n++) {
 		int32 index = fFileList->CurrentSelection(n);
@@ -316,26 +355,8 @@ void CadrelleWindow::CreateBitmap()
 		BStringItem* line = static_cast<BStringItem*>(fFileList->ItemAt(index));
 		path = folder;
 		path.Append(line->Text(), false);
-
-		FrameFileWriter::Step failed = FrameFileWriter::kNoStep;
-		status_t status = writer.Write(index, path.Path(), &failed);
-		switch (failed) {
-			case FrameFileWriter::kNoStep:
-				break;
-			case FrameFileWriter::kOpen:
-				Alert("File Creation Failed");
-				break;
-			case FrameFileWriter::kDecode:
-				Alert("Invalid Bitmap");
-				break;
-			case FrameFileWriter::kTranslate:
-			case FrameFileWriter::kFlush:
-			case FrameFileWriter::kClose: {
-				BString text;
-				text << "Couldn't write image file " << path.Path() << ": " << strerror(status);
-				Alert(text.String());
-				break;
-			}
-		}
+		if (!run.Add(index, path.Path() ? path.Path() : ""))
+			break;
 	}
+	run.Finish();
 }

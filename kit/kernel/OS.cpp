@@ -1,6 +1,8 @@
 #include "OS.h"
 
 #include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <condition_variable>
@@ -197,4 +199,20 @@ bigtime_t system_time()
 	timespec now;
 	clock_gettime(CLOCK_MONOTONIC, &now);
 	return bigtime_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+status_t get_system_info(system_info* info)
+{
+	if (!info)
+		return B_BAD_VALUE;
+	cpu_set_t set;
+	long online = sysconf(_SC_NPROCESSORS_ONLN);
+	info->cpu_count = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set)
+		: int32(online > 0 ? online : 1);
+	if (info->cpu_count < 1)
+		info->cpu_count = 1;
+	long pages = sysconf(_SC_PHYS_PAGES);
+	long size = sysconf(_SC_PAGESIZE);
+	info->max_pages = pages > 0 && size > 0 ? uint64(pages) * uint64(size) / B_PAGE_SIZE : 0;
+	return B_OK;
 }

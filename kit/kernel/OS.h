@@ -36,6 +36,18 @@ thread_id find_thread(const char* name);
 // Sets the calling thread's name as spawn_thread would.
 status_t rename_thread(thread_id thread, const char* newName);
 
+// What the machine offers this process: the cores it may run on (its
+// affinity, which taskset and containers narrow) and the memory installed,
+// in pages of B_PAGE_SIZE bytes.
+#define B_PAGE_SIZE 4096
+
+typedef struct {
+	int32 cpu_count;
+	uint64 max_pages;
+} system_info;
+
+status_t get_system_info(system_info* info);
+
 // Sleeps at least the given number of microseconds, across signals.
 status_t snooze(bigtime_t microseconds);
 // A monotonic clock in microseconds, unaffected by changes of the wall clock.

@@ -4,6 +4,7 @@
 
 #include "BitmapHeader.h"
 #include "BitmapSource.h"
+#include "ParallelWork.h"
 #include "StreamWriter.h"
 
 namespace {
@@ -92,8 +93,11 @@ status_t ImageTranslator::Translate(BPositionIO* source, const BMessage*, uint32
 	StreamWriter out(destination);
 	if (out.Status() != B_OK)
 		return out.Status();
-	status = outType == B_TRANSLATOR_BITMAP ? WriteBitmapStream(bitmap, out)
-		: Encode(bitmap, out);
+	{
+		translation_internal::EncodingInProgress encoding;
+		status = outType == B_TRANSLATOR_BITMAP ? WriteBitmapStream(bitmap, out)
+			: Encode(bitmap, out);
+	}
 	status_t written = out.Finish();
 	return status != B_OK ? status : written;
 }

@@ -1,20 +1,52 @@
 #include "ParallelWork.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
 
+#include "OS.h"
+
 namespace translation_internal {
+
+namespace {
+
+// Threads at work on pictures: the encoding threads, and their helpers.
+std::atomic<int> sEncodings{0};
+std::atomic<int> sHelpers{0};
 
 int usable_cores()
 {
-	cpu_set_t set;
-	if (sched_getaffinity(0, sizeof(set), &set) == 0)
-		return std::max(1, CPU_COUNT(&set));
-	return int(std::max(1u, std::thread::hardware_concurrency()));
+	system_info info;
+	return get_system_info(&info) == B_OK ? int(info.cpu_count) : 1;
+}
+
+// Takes up to wanted helpers from the cores no one holds.
+int take_helpers(int wanted)
+{
+	const int cores = usable_cores();
+	int held = sHelpers.load(std::memory_order_relaxed);
+	for (;;) {
+		// A caller that encodes outside a translator holds its own core too.
+		int spare = cores - std::max(1, sEncodings.load(std::memory_order_relaxed)) - held;
+		int taken = std::max(0, std::min(wanted, spare));
+		if (taken == 0)
+			return 0;
+		if (sHelpers.compare_exchange_weak(held, held + taken, std::memory_order_relaxed))
+			return taken;
+	}
+}
+
+} // namespace
+
+EncodingInProgress::EncodingInProgress()
+{
+	sEncodings.fetch_add(1, std::memory_order_relaxed);
+}
+
+EncodingInProgress::~EncodingInProgress()
+{
+	sEncodings.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void run_in_parallel(int32 count, int threads, const std::function<void(int32)>& work)
@@ -26,17 +58,21 @@ void run_in_parallel(int32 count, int threads, const std::function<void(int32)>&
 		for (int32 i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;)
 			work(i);
 	};
-	threads = std::min(threads > 0 ? threads : usable_cores(), int(count));
+	int wanted = int(count) - 1;
+	if (threads > 0)
+		wanted = std::min(wanted, threads - 1);
+	int taken = take_helpers(wanted);
 	std::vector<std::thread> helpers;
 	try {
-		helpers.reserve(size_t(threads - 1));
-		for (int t = 1; t < threads; t++)
+		helpers.reserve(size_t(taken));
+		for (int t = 0; t < taken; t++)
 			helpers.emplace_back(worker);
 	} catch (...) {
 	}
 	worker();
 	for (std::thread& helper : helpers)
 		helper.join();
+	sHelpers.fetch_sub(taken, std::memory_order_relaxed);
 }
 
 } // namespace translation_internal

@@ -3,8 +3,12 @@
 // preview, and the export of the selected frames into files, each of which
 // must be the frame its line names.
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -68,6 +72,21 @@ protected:
 	void Press(const char* name) { HeadlessScreen::Click(ScreenCenter(View(name))); }
 
 	void DoIt() { Press("doit"); }
+
+	// Marks a file so that not even its owner may write it, where the file
+	// system has such a mark and this process may set it (as root).
+	static void Immutable(const fs::path& path, bool on)
+	{
+		int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+		if (fd < 0)
+			return;
+		int flags = 0;
+		if (ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+			flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+			ioctl(fd, FS_IOC_SETFLAGS, &flags);
+		}
+		close(fd);
+	}
 
 	void MarkFormat(const char* label)
 	{
@@ -311,14 +330,15 @@ TEST_F(MainWindowHandling, ExportWritesEachSelectedFrameInIndexOrder)
 
 	int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
 	ASSERT_GE(watch, 0);
-	ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_CLOSE_WRITE), 0);
+	// Each file gets its name once whole.
+	ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_MOVED_TO), 0);
 
 	ControlClick({7, 2, 5});
 	ExpectNoAlert();
 	DoIt();
 	ExpectNoAlert();
 
-	// The order in which the files were finished.
+	// The order in which the files were given their names.
 	std::vector<std::string> order;
 	alignas(inotify_event) char buffer[4096];
 	ssize_t size = read(watch, buffer, sizeof buffer);
@@ -364,12 +384,13 @@ TEST_F(MainWindowHandling, ExportLinesFailAlone)
 	ExpectNoAlert();
 
 	// No folder dropped yet: the prompt is taken as a folder name, which
-	// does not exist here.
+	// does not exist here. No file can be made there: that is told once.
 	ASSERT_FALSE(fs::exists("Drop Folder To Save"));
 	ControlClick({1, 4});
 	ExpectNoAlert();
 	DoIt();
-	ExpectAlerts({"File Creation Failed", "File Creation Failed"});
+	ExpectAlerts({"File Creation Failed: no file can be made in the folder Drop Folder To Save "
+				  "(No such file or directory)"});
 	EXPECT_FALSE(fs::exists("Drop Folder To Save"));
 
 	// A folder removed after it was dropped.
@@ -378,7 +399,16 @@ TEST_F(MainWindowHandling, ExportLinesFailAlone)
 	DropFolder(removed.string());
 	fs::remove(removed);
 	DoIt();
-	ExpectAlerts({"File Creation Failed", "File Creation Failed"});
+	ExpectAlerts({"File Creation Failed: no file can be made in the folder " + removed.string()
+		+ " (No such file or directory)"});
+
+	// And a file put in its place.
+	{
+		std::ofstream file(removed);
+	}
+	DoIt();
+	ExpectAlerts({"File Creation Failed: no file can be made in the folder " + removed.string()
+		+ " (Not a directory)"});
 
 	// A name reaching into a subfolder: written where the subfolder
 	// exists, refused where it does not.
@@ -411,33 +441,71 @@ TEST_F(MainWindowHandling, ExportLinesFailAlone)
 	ExpectFrame(movie, 3, folder / "3");
 }
 
-// A write that fails for want of space is told, naming the file, and
-// leaves the file empty rather than an image cut short; the run goes on.
-TEST_F(MainWindowHandling, AFullDiskIsToldAndLeavesNoTruncatedImage)
+// Failures in the middle of a run: each file that cannot be made, and each
+// frame that does not decode, is told in the order of the lines, while no
+// later file has its name yet; the frames after it are written all the same.
+TEST_F(MainWindowHandling, FailuresAreToldInOrderBeforeAnyLaterFile)
+{
+	const std::string movie = Movie("damaged.avi");
+	OpenWith(movie);
+	fs::path folder = fOut / "out";
+	fs::create_directories(folder);
+	DropFolder(folder.string());
+	// A folder under the name of line 3, and a file that cannot be written
+	// under that of line 4, where this process can make one so.
+	fs::create_directories(folder / "3");
+	{
+		std::ofstream old(folder / "4", std::ios::binary);
+		old << "kept";
+	}
+	fs::permissions(folder / "4", fs::perms::owner_read | fs::perms::group_read);
+	Immutable(folder / "4", true);
+	const bool readOnly = access((folder / "4").c_str(), W_OK) != 0;
+
+	Enter("every", "0");
+	ControlClick({2, 3, 4, 5, 6, 7, 8});
+	ExpectNoAlert();
+	DoIt();
+	std::vector<std::string> alerts = {"File Creation Failed"};
+	std::vector<std::set<std::string>> namedWhileUp = {{"2", "3", "4"}};
+	if (readOnly) {
+		alerts.push_back("File Creation Failed");
+		namedWhileUp.push_back({"2", "3", "4"});
+	}
+	// The frame that does not decode leaves its file, empty, as before.
+	alerts.push_back("Invalid Bitmap");
+	namedWhileUp.push_back({"2", "3", "4", "5", "6"});
+	// Later frames may be encoded meanwhile, under hidden temporary names.
+	auto named = [&] {
+		std::set<std::string> names;
+		for (const std::string& name : Written(folder)) {
+			if (name[0] != '.')
+				names.insert(name);
+		}
+		return names;
+	};
+	ExpectAlerts(alerts, [&](size_t i) { EXPECT_EQ(named(), namedWhileUp[i]) << i; });
+	Immutable(folder / "4", false);
+
+	EXPECT_EQ(Written(folder), (std::set<std::string>{"2", "3", "4", "5", "6", "7", "8"}));
+	EXPECT_TRUE(fs::is_directory(folder / "3"));
+	if (readOnly) {
+		EXPECT_EQ(Slurp((folder / "4").string()), "kept");
+	}
+	EXPECT_EQ(fs::file_size(folder / "6"), 0u);
+	for (int64 frame : {2, 5, 7, 8})
+		ExpectFrame(movie, frame, folder / std::to_string(frame));
+}
+
+// A disk that fills up in the middle of an image: a 16 KiB file system,
+// when the test may make one. No file can be made there any more: that is
+// told once, naming the folder, and ends the run. The image that did not
+// fit leaves its file empty rather than cut short, and no later one is made.
+TEST_F(MainWindowHandling, AFullDiskIsToldOnceAndLeavesNoTruncatedImage)
 {
 	const std::string movie = Movie("large.mkv");
 	OpenWith(movie);
 
-	// A destination that takes nothing: the line named 2 leads to
-	// /dev/full; the line after it goes on as usual.
-	fs::path folder = fOut / "out";
-	fs::create_directories(folder);
-	DropFolder(folder.string());
-	const bool haveFull = access("/dev/full", W_OK) == 0;
-	if (haveFull)
-		fs::create_symlink("/dev/full", folder / "2");
-	ControlClick({2, 5});
-	ExpectNoAlert();
-	DoIt();
-	if (haveFull)
-		ExpectAlerts({"Couldn't write image file " + (folder / "2").string()
-			+ ": No space left on device"});
-	else
-		ExpectNoAlert();
-	ExpectFrame(movie, 5, folder / "5");
-
-	// A disk that fills up in the middle of an image: a 16 KiB file system,
-	// when the test may make one.
 	fs::path small = fOut / "small";
 	fs::create_directories(small);
 	if (mount("tmpfs", small.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16k") != 0)
@@ -448,16 +516,14 @@ TEST_F(MainWindowHandling, AFullDiskIsToldAndLeavesNoTruncatedImage)
 		~Unmount() { umount2(path.c_str(), MNT_DETACH); }
 	} unmount{small.string()};
 	DropFolder(small.string());
-	ControlClick({2, 1});
+	ControlClick({1, 5, 7});
 	ExpectNoAlert();
-	ASSERT_EQ(Selection(), (std::vector<int32>{1, 5}));
+	ASSERT_EQ(Selection(), (std::vector<int32>{1, 5, 7}));
 	DoIt();
-	ExpectAlerts({"Couldn't write image file " + (small / "1").string()
-			+ ": No space left on device",
-		"Couldn't write image file " + (small / "5").string() + ": No space left on device"});
-	EXPECT_EQ(Written(small), (std::set<std::string>{"1", "5"}));
+	ExpectAlerts({"File Creation Failed: no file can be made in the folder " + small.string()
+		+ " (No space left on device)"});
+	EXPECT_EQ(Written(small), (std::set<std::string>{"1"}));
 	EXPECT_EQ(fs::file_size(small / "1"), 0u);
-	EXPECT_EQ(fs::file_size(small / "5"), 0u);
 }
 
 } // namespace

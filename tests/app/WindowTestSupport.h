@@ -4,6 +4,7 @@
 // on it as a user does: dropping files on its boxes, typing into its fields,
 // clicking its lines, and answering its alerts.
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -309,9 +310,13 @@ protected:
 	// The texts of the alerts that come up one after another, each
 	// answered with Enter as a user does; then the window settles with
 	// no alert left.
-	void ExpectAlerts(const std::vector<std::string>& texts)
+	// whileUp, when given, is called with each alert's place in texts while
+	// it is up.
+	void ExpectAlerts(const std::vector<std::string>& texts,
+		const std::function<void(size_t)>& whileUp = nullptr)
 	{
-		for (const std::string& text : texts) {
+		for (size_t i = 0; i < texts.size(); i++) {
+			const std::string& text = texts[i];
 			BAlert* alert = WaitForAlert();
 			ASSERT_NE(alert, nullptr) << "no alert came; expected \"" << text << "\"";
 			std::string shown;
@@ -323,6 +328,8 @@ protected:
 			alert->Unlock();
 			EXPECT_EQ(shown, text);
 			EXPECT_EQ(button, "OK");
+			if (whileUp)
+				whileUp(i);
 			HeadlessScreen::TypeKey("\n");
 			WaitGone(token);
 		}

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 #include "ListItems.h"
 
@@ -35,7 +36,12 @@ bool FrameSelection::ParseList(const char* list, std::string* error)
 			range.last = range.first;
 		} else {
 			ok = parse_index(item.substr(0, dash), &range.first)
-				&& parse_index(item.substr(dash + 1), &range.last) && range.first <= range.last;
+				&& parse_index(item.substr(dash + 1), &range.last);
+			if (ok && range.first > range.last) {
+				*error = "frame range \"" + item + "\" is backwards (write it "
+					+ std::to_string(range.last) + "-" + std::to_string(range.first) + ")";
+				return false;
+			}
 		}
 		if (!ok) {
 			*error = "bad frame list item \"" + item + "\" (want N or FIRST-LAST)";

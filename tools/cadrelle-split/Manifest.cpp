@@ -9,7 +9,7 @@
 
 #include "JsonText.h"
 #include "MovieFacts.h"
-#include "StagedFile.h"
+#include <StagedFile.h>
 
 namespace {
 
@@ -33,8 +33,8 @@ bool names_open_file(const std::string& path, int fd)
 		&& named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
-// Writes text to file; sync: to the disk, where it is a file.
-status_t write_text(FILE* file, const std::string& text, bool sync)
+// Writes text to file.
+status_t write_text(FILE* file, const std::string& text)
 {
 	// errno is the only word of why a stream call failed, and it keeps
 	// whatever an earlier call left there: cleared before each, and an I/O
@@ -44,18 +44,16 @@ status_t write_text(FILE* file, const std::string& text, bool sync)
 	errno = 0;
 	if (fwrite(text.data(), 1, text.size(), file) != text.size() || fflush(file) != 0)
 		status = failure();
-	else if (sync && fsync(fileno(file)) != 0)
-		status = -errno;
 	return status;
 }
 
 // Writes text to a file opened at path, and closes it.
-status_t write_file(const char* path, const std::string& text, bool sync)
+status_t write_file(const char* path, const std::string& text)
 {
 	FILE* file = fopen(path, "wb");
 	if (!file)
 		return -errno;
-	status_t status = write_text(file, text, sync);
+	status_t status = write_text(file, text);
 	errno = 0;
 	if (fclose(file) != 0 && status == B_OK)
 		status = errno ? -errno : B_IO_ERROR;
@@ -161,9 +159,9 @@ status_t Manifest::Write(const MovieFacts& movie) const
 	std::string text = IsJsonName(fPath) ? Json(movie) : Csv(movie);
 	switch (Where()) {
 		case Target::StandardOutput:
-			return write_text(fOutput, text, false);
+			return write_text(fOutput, text);
 		case Target::InPlace:
-			return write_file(fPath.c_str(), text, false);
+			return write_file(fPath.c_str(), text);
 		case Target::Staged:
 			break;
 	}
@@ -173,6 +171,8 @@ status_t Manifest::Write(const MovieFacts& movie) const
 		return status;
 	// On the disk before it gets its name: after a power cut the name holds
 	// the whole manifest, or what it held before, never an empty or cut file.
-	status = write_file(staged.Path(), text, true);
-	return status == B_OK ? staged.Commit() : status;
+	status = staged.Write(text.data(), text.size());
+	if (status == B_OK)
+		status = staged.Commit();
+	return status == B_OK ? StagedFile::SyncFolder(StagedFile::FolderOf(fPath)) : status;
 }

@@ -31,12 +31,13 @@
 
 #include <Bitmap.h>
 #include <EntryRef.h>
-#include <FrameFileWriter.h>
+#include <FrameExport.h>
 #include <MediaFile.h>
 #include <MediaTrack.h>
 #include <MovieDecomposer.h>
 #include <OutputFormats.h>
 #include <OutputName.h>
+#include <StagedFile.h>
 
 #include "DiagnosticTrap.h"
 #include "FileDigest.h"
@@ -47,7 +48,6 @@
 #include "SceneScan.h"
 #include "TimeSelection.h"
 #include "ProgressLine.h"
-#include "StagedFile.h"
 
 namespace {
 
@@ -89,7 +89,8 @@ void usage(FILE* stream)
 		"                      change that starts one, from 0 to 1 (default: 0.1)\n"
 		"  --format NAME       image format by name or extension (default: the first listed)\n"
 		"  --list-formats      print the image formats, a name and an extension a line\n"
-		"  --out DIR           folder for the image files (default: the current one)\n"
+		"  --out DIR           folder for the image files, made with its parents when\n"
+		"                      missing (default: the current one)\n"
 		"  --prefix TEXT       text before the number in each file name\n"
 		"  --suffix TEXT       text after it (default: the format's extension, as .png)\n"
 		"  --initial-number N  number in the name of frame 0 (default: 0)\n"
@@ -98,18 +99,22 @@ void usage(FILE* stream)
 		"                      picture type, key flag, file, size, SHA-256 (JSON when FILE\n"
 		"                      ends in .json, else CSV)\n"
 		"  --skip-existing     leave out the frames whose file is already there\n"
-		"  --quiet             no progress line on a terminal\n"
-		"  --help              print this and exit\n"
+		"  -q, --quiet         no progress line on a terminal\n"
+		"  -h, --help          print this and exit\n"
 		"  --version           print the version and exit\n"
 		"\n"
 		"Exit status: 0 when done, 1 when the movie cannot be read or a file cannot be\n"
 		"written, 2 when the command line is wrong. See cadrelle-split(1).\n");
 }
 
-// A command line that does not say what to do: one line, and where to look.
-int bad_usage(const std::string& what)
+// A command line that does not say what to do: one line, and where to look
+// (the options, unless what says where already).
+int bad_usage(const std::string& what, bool seeHelp = true)
 {
-	fprintf(stderr, "%s: %s (see %s --help)\n", kName, what.c_str(), kName);
+	if (seeHelp)
+		fprintf(stderr, "%s: %s (see %s --help)\n", kName, what.c_str(), kName);
+	else
+		fprintf(stderr, "%s: %s\n", kName, what.c_str());
 	return kBadUsage;
 }
 
@@ -131,7 +136,7 @@ int failed(const std::string& file, const std::string& reason)
 // progress line, and the program ends by the signal as the shell expects.
 void on_signal(int signal)
 {
-	StagedFile::RemoveFromSignal();
+	StagedFile::RemoveAllFromSignal();
 	ProgressLine::EraseFromSignal();
 	raise(signal);
 }
@@ -380,6 +385,34 @@ std::string file_name(const Options& options, int32 initialNumber, int64 frame,
 	return std::string(options.prefix) + (number < 0 ? "-" : "") + text + suffix;
 }
 
+// Makes a folder and the folders above it that are missing, as mkdir -p:
+// B_OK when it is there as a folder.
+status_t make_folders(const std::string& path)
+{
+	for (size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+		std::string part = path.substr(0, at);
+		if (!part.empty() && mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+			return -errno;
+		if (at == std::string::npos)
+			break;
+	}
+	struct stat folder;
+	if (stat(path.c_str(), &folder) != 0)
+		return -errno;
+	return S_ISDIR(folder.st_mode) ? B_OK : B_NOT_A_DIRECTORY;
+}
+
+// The SHA-256 of a file's bytes as the manifest records it; empty when no
+// digest could be made.
+std::string sha256_of(const void* bytes, size_t size)
+{
+	Sha256 digest;
+	if (!digest.InitCheck())
+		return std::string();
+	digest.Update(bytes, size);
+	return digest.Hex();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -388,6 +421,12 @@ int main(int argc, char** argv)
 	int parsed = parse_options(argc, argv, &options);
 	if (parsed != 0)
 		return parsed < 0 ? 0 : parsed;
+	// As compressors do: pictures as bytes would garble the terminal.
+	if (options.raw && isatty(STDOUT_FILENO)) {
+		fprintf(stderr, "%s: raw frames are not written to a terminal (send standard output "
+			"to a file or a pipe)\n", kName);
+		return kBadUsage;
+	}
 
 	// Only image output asks the translators: --info and --raw start without
 	// loading them.
@@ -408,7 +447,7 @@ int main(int argc, char** argv)
 		if (!format) {
 			if (options.format)
 				return bad_usage(std::string("no image format \"") + options.format
-					+ "\" (see --list-formats)");
+					+ "\" (see --list-formats)", false);
 			fprintf(stderr, "%s: no image format is available\n", kName);
 			return kFailed;
 		}
@@ -604,8 +643,6 @@ int main(int argc, char** argv)
 		return record;
 	};
 
-	FrameFileWriter writer(&decomposer, format ? format->translator : 0,
-		format ? format->type : 0);
 	// Raw frames on a terminal would be drawn over by the line.
 	bool showProgress = !options.quiet && isatty(STDERR_FILENO)
 		&& !(options.raw && isatty(fileno(output)));
@@ -613,102 +650,170 @@ int main(int argc, char** argv)
 	ProgressLine progress(STDERR_FILENO, showProgress,
 		writeWhileScanning ? count : int64(frames.size()));
 	sProgress = &progress;
+	int64 done = 0;
 	int64 offset = 0;
-	// Writes one frame taken: 0, or the exit status that ends the run.
-	auto write_frame = [&](int64 frame) -> int {
-		if (options.raw) {
-			BBitmap* bitmap = decomposer.GetBitmap(frame);
-			if (!bitmap || !bitmap->IsValid()) {
-				delete bitmap;
-				return undecodable(frame);
-			}
-			if (checkKey && !record_for(frame).facts.key) {
-				delete bitmap;
-				return 0;
-			}
-			status = write_frame_raw(bitmap, output);
-			status_t recorded = B_OK;
-			if (status == B_OK && manifest) {
-				ManifestRecord record = record_for(frame);
-				record.offset = offset;
-				record.bytes = raw_frame_size(bitmap);
-				recorded = sha256_of_raw(bitmap, &record.sha256);
-				if (recorded == B_OK)
-					manifest->Add(record);
-			}
-			offset += raw_frame_size(bitmap);
+	// Writes one frame taken as raw rows: 0, or the exit status that ends
+	// the run.
+	auto write_raw = [&](int64 frame) -> int {
+		BBitmap* bitmap = decomposer.GetBitmap(frame);
+		if (!bitmap || !bitmap->IsValid()) {
 			delete bitmap;
-			if (status != B_OK) {
-				fclose(output);
-				return failed("standard output", "frame " + std::to_string(frame)
-					+ " cannot be written: " + strerror(status));
-			}
-			// A record without its digest would be a manifest that cannot
-			// vouch for the frame: the run ends as when the manifest cannot
-			// be written, before it is.
-			if (recorded != B_OK) {
-				fclose(output);
-				return failed(options.manifest, std::string("cannot be written: ")
-					+ strerror(recorded));
-			}
+			return undecodable(frame);
+		}
+		if (checkKey && !record_for(frame).facts.key) {
+			delete bitmap;
 			return 0;
 		}
-		// The same naming and writing as the window's export.
+		status = write_frame_raw(bitmap, output);
+		status_t recorded = B_OK;
+		if (status == B_OK && manifest) {
+			ManifestRecord record = record_for(frame);
+			record.offset = offset;
+			record.bytes = raw_frame_size(bitmap);
+			recorded = sha256_of_raw(bitmap, &record.sha256);
+			if (recorded == B_OK)
+				manifest->Add(record);
+		}
+		offset += raw_frame_size(bitmap);
+		delete bitmap;
+		if (status != B_OK) {
+			fclose(output);
+			return failed("standard output", "frame " + std::to_string(frame)
+				+ " cannot be written: " + strerror(status));
+		}
+		// A record without its digest would be a manifest that cannot
+		// vouch for the frame: the run ends as when the manifest cannot
+		// be written, before it is.
+		if (recorded != B_OK) {
+			fclose(output);
+			return failed(options.manifest, std::string("cannot be written: ")
+				+ strerror(recorded));
+		}
+		return 0;
+	};
+
+	// Image files: the same engine as the window's export, frames decoded
+	// here in turn and encoded several at once, each told here in the order
+	// taken; the first failure ends the run, with no later file written.
+	if (!options.raw) {
+		status = make_folders(options.out);
+		if (status != B_OK) {
+			fclose(output);
+			return failed(options.out, std::string("cannot be made as a folder: ")
+				+ strerror(status));
+		}
+	}
+	int exitStatus = 0;
+	auto committed = [&](const FrameExport::Outcome& outcome) {
+		switch (outcome.failed) {
+			case FrameExport::kNoStep:
+				break;
+			case FrameExport::kNotKey:
+				// Marked key by the container, not by the decoder: not taken.
+				if (!writeWhileScanning)
+					progress.Done(++done);
+				return true;
+			case FrameExport::kDecode:
+				exitStatus = failed(options.movie, "frame " + std::to_string(outcome.frame)
+					+ " cannot be decoded: " + (outcome.reason.empty()
+						? "no bitmap for it (the movie gives no picture size, or memory ran out)"
+						: outcome.reason));
+				return false;
+			case FrameExport::kOpen:
+			case FrameExport::kTranslate:
+			case FrameExport::kWrite:
+				exitStatus = failed(outcome.path, std::string("cannot be written: ")
+					+ strerror(outcome.status));
+				return false;
+		}
+		if (manifest) {
+			// A record without its digest would be a manifest that cannot
+			// vouch for the file.
+			if (outcome.digest.empty()) {
+				exitStatus = failed(options.manifest, std::string("cannot be written: ")
+					+ strerror(B_NO_MEMORY));
+				return false;
+			}
+			ManifestRecord record;
+			record.facts = outcome.facts;
+			if (!outcome.hasFacts)
+				record.facts.frame = outcome.frame;
+			record.file = outcome.path.substr(strlen(options.out) + 1);
+			record.sha256 = outcome.digest;
+			record.bytes = outcome.bytes;
+			manifest->Add(record);
+		}
+		if (!writeWhileScanning)
+			progress.Done(++done);
+		return true;
+	};
+	FrameExport::Options exportOptions;
+	exportOptions.keyFramesOnly = checkKey;
+	exportOptions.whyUndecoded = [&diagnostics] { return diagnostics.TakeLast(); };
+	if (manifest)
+		exportOptions.digest = sha256_of;
+	std::unique_ptr<FrameExport> run;
+	if (!options.raw)
+		run.reset(new FrameExport(&decomposer, format->translator, format->type, exportOptions,
+			committed));
+	// Writes one frame taken: 0, or the exit status that ends the run.
+	auto write_frame = [&](int64 frame) -> int {
+		if (options.raw)
+			return write_raw(frame);
+		// The same naming as the window's list.
 		std::string name = file_name(options, int32(initialNumber), frame, suffix, int(digits));
 		std::string path = std::string(options.out) + "/" + name;
 		// A resumed run: what an earlier one wrote is whole, since every
 		// image gets its name only once complete.
 		struct stat existing;
-		if (options.skipExisting && lstat(path.c_str(), &existing) == 0)
-			return 0;
-		// Written under a temporary name and renamed when complete: a run
-		// that fails or is stopped leaves no cut-short image behind.
-		StagedFile staged(path);
-		status = staged.InitCheck();
-		FrameFileWriter::Step step = FrameFileWriter::kNoStep;
-		if (status == B_OK)
-			status = writer.Write(frame, staged.Path(), &step);
-		if (step == FrameFileWriter::kDecode)
-			return undecodable(frame);
-		if (status == B_OK && checkKey && !record_for(frame).facts.key) {
-			// Marked key by the container, not by the decoder: not taken.
+		if (options.skipExisting && lstat(path.c_str(), &existing) == 0) {
+			if (!writeWhileScanning)
+				progress.Done(++done);
 			return 0;
 		}
-		ManifestRecord record;
-		if (status == B_OK && manifest) {
-			record = record_for(frame);
-			record.file = name;
-			status = Sha256::OfFile(staged.Path(), &record.sha256, &record.bytes);
-		}
-		if (status == B_OK)
-			status = staged.Commit();
-		if (status != B_OK) {
+		if (!run->Add(frame, path)) {
 			fclose(output);
-			return failed(path, std::string("cannot be written: ") + strerror(status));
+			return exitStatus;
 		}
-		if (manifest)
-			manifest->Add(record);
 		return 0;
 	};
 	if (writeWhileScanning) {
 		for (int64 frame = 0; frame < count; frame++) {
 			bool startsScene = false;
-			if (scan.Look(frame, &startsScene) != B_OK)
+			if (scan.Look(frame, &startsScene) != B_OK) {
+				// The frames taken before it are written first, as they
+				// were reached.
+				if (run && run->Finish() != B_OK && exitStatus != 0) {
+					fclose(output);
+					return exitStatus;
+				}
 				return undecodable(frame);
+			}
 			if (startsScene && std::binary_search(frames.begin(), frames.end(), frame)) {
-				int exitStatus = write_frame(frame);
+				exitStatus = write_frame(frame);
 				if (exitStatus != 0)
 					return exitStatus;
 			}
 			progress.Done(frame + 1);
 		}
 	} else {
-		int64 done = 0;
 		for (int64 frame : frames) {
-			int exitStatus = write_frame(frame);
+			exitStatus = write_frame(frame);
 			if (exitStatus != 0)
 				return exitStatus;
-			progress.Done(++done);
+			if (options.raw)
+				progress.Done(++done);
+		}
+	}
+	if (run) {
+		status = run->Finish();
+		if (exitStatus != 0) {
+			fclose(output);
+			return exitStatus;
+		}
+		if (status != B_OK) {
+			fclose(output);
+			return failed(options.out, std::string("cannot be written: ") + strerror(status));
 		}
 	}
 	progress.Erase();

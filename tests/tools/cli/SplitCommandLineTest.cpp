@@ -46,6 +46,7 @@ struct Launch {
 	rlim_t fileSizeLimit = 0;     // when not 0, writes beyond it fail
 	// Called with what standard error said so far; true sends Ctrl-C.
 	std::function<bool(const std::string&)> interruptWhen = nullptr;
+	bool outputOnTerminal = false;  // standard output on the terminal too
 };
 
 // Runs cadrelle-split and collects its outputs, standard output through a
@@ -89,7 +90,8 @@ Outcome Start(const Launch& launch, const std::string& outFile)
 	pid_t pid = fork();
 	if (pid == 0) {
 		int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-		if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(writeFd, STDERR_FILENO) < 0)
+		if (out < 0 || dup2(launch.outputOnTerminal ? writeFd : out, STDOUT_FILENO) < 0
+			|| dup2(writeFd, STDERR_FILENO) < 0)
 			_exit(126);
 		close(readFd);
 		if (launch.fileSizeLimit) {
@@ -216,7 +218,12 @@ TEST_F(SplitCommandLine, StatusErrorLineAndProgressLine)
 			"cadrelle-split: more than one movie given (" + sMovie + ", " + sMovie + ")" + help,
 			"", ""},
 		{"unknown format", {{sMovie, "--format", "gif"}}, 2,
-			"cadrelle-split: no image format \"gif\" (see --list-formats)" + help, "", ""},
+			"cadrelle-split: no image format \"gif\" (see --list-formats)\n", "", ""},
+		{"backwards range", {{sMovie, "--frames", "10-5"}}, 2,
+			"cadrelle-split: frame range \"10-5\" is backwards (write it 5-10)" + help, "", ""},
+		{"raw on a terminal", {{sMovie, "--raw", "--frames", "0"}, true, 0, nullptr, true}, 2,
+			"cadrelle-split: raw frames are not written to a terminal (send standard output to "
+			"a file or a pipe)\n", "", ""},
 		{"no movie", {{"--quiet"}}, 2, "cadrelle-split: no movie given" + help, "", ""},
 		{"movie missing", {{missing, "--info"}}, 1,
 			"cadrelle-split: " + missing + ": cannot open movie: No such file or directory\n",
@@ -224,9 +231,12 @@ TEST_F(SplitCommandLine, StatusErrorLineAndProgressLine)
 		{"frame outside", {{sMovie, "--frames", "3,120", "--out", images}, true}, 1,
 			"cadrelle-split: " + sMovie + ": frame 120 is not in the movie (it has 120 frames)\n",
 			"", ""},
-		{"folder missing", {{sMovie, "--frames", "0", "--out", nowhere}}, 1,
-			"cadrelle-split: " + nowhere + "/0.png: cannot be written: No such file or "
-			"directory\n", "", ""},
+		// A folder that is missing is made, with its parents; one that
+		// cannot be is refused before any frame is decoded.
+		{"folder made", {{sMovie, "--frames", "0", "--out", nowhere + "/deeper"}}, 0, "", "", ""},
+		{"folder cannot be made", {{sMovie, "--frames", "0", "--out", sMovie + "/in"}}, 1,
+			"cadrelle-split: " + sMovie + "/in: cannot be made as a folder: Not a directory\n",
+			"", ""},
 		// A file that cannot grow to its size, as on a full disk.
 		{"write fails", {{sMovie, "--every", "20", "--out", full, "--format", "bmp"}, true,
 			100000}, 1, "cadrelle-split: " + full + "/0.bmp: cannot be written: File too large\n",
@@ -286,6 +296,7 @@ TEST_F(SplitCommandLine, StatusErrorLineAndProgressLine)
 		}
 		EXPECT_EQ(count, 30u) << folder;
 	}
+	EXPECT_TRUE(CompletePng(fs::path(nowhere) / "deeper" / "0.png"));
 	// The failed writes left no cut-short image, under its name or another.
 	EXPECT_TRUE(fs::is_empty(full));
 	// Nor a manifest, whole or cut short, under its name or another.

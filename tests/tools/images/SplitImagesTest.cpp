@@ -126,8 +126,8 @@ TEST_F(SplitImages, RefusesWhatItCannotDo)
 		{Quote(sMovie) + " --raw --format png", 2, "--format"},
 		{"--list-formats " + Quote(sMovie), 2, "--list-formats"},
 		{Quote(sMovie) + " --frames 8", 1, "frame 8 is not in the movie"},
-		{Quote(sMovie) + " --frames 0 --out " + Quote(sDir + "/missing"), 1,
-			sDir + "/missing/0.png: cannot be written"},
+		{Quote(sMovie) + " --frames 0 --out " + Quote(sMovie + "/in"), 1,
+			sMovie + "/in: cannot be made as a folder"},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.arguments);
