@@ -43,6 +43,7 @@ void EncoderPool::Run(std::function<void()> work)
 
 void EncoderPool::Serve()
 {
+
 	for (;;) {
 		std::function<void()> work;
 		{

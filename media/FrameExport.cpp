@@ -1,5 +1,7 @@
 #include "FrameExport.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -58,6 +60,15 @@ FrameExport::FrameExport(MovieDecomposer* decomposer, translator_id translator, 
 	fShared(new Shared)
 {
 	fMostInFlight = std::min(2 * size_t(fPool->CountThreads()), size_t(StagedFile::kCapacity));
+	// Every frame takes and gives back buffers of a picture's size, on
+	// several threads. Left to its defaults, the allocator maps each anew
+	// and returns it to the system when freed, and the system clears every
+	// page again: a third of the time an uncompressed format takes. Kept in
+	// the heap for the run, they are given back at its end.
+	if (mallopt(M_MMAP_THRESHOLD, int(kMostMemory)) != 1
+		|| mallopt(M_TRIM_THRESHOLD, int(2 * kMostMemory)) != 1) {
+		// Only slower: the allocator keeps its own ways.
+	}
 }
 
 FrameExport::~FrameExport()
@@ -223,6 +234,7 @@ void FrameExport::Stop()
 	// Their staged files go with them.
 	fJobs.clear();
 	SyncFolders();
+	malloc_trim(0);
 }
 
 status_t FrameExport::SyncFolders()
@@ -244,5 +256,6 @@ status_t FrameExport::Finish()
 	if (fEnded)
 		return B_INTERRUPTED;
 	fEnded = true;
+	malloc_trim(0);
 	return SyncFolders();
 }

@@ -1,6 +1,7 @@
 #include "DataIO.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <algorithm>
@@ -107,16 +108,33 @@ off_t resolve_seek(off_t base, off_t current, off_t end, off_t position, uint32 
 } // namespace
 
 BMallocIO::BMallocIO() = default;
-BMallocIO::~BMallocIO() = default;
+
+BMallocIO::~BMallocIO()
+{
+	free(fData);
+}
+
+status_t BMallocIO::Reserve(size_t size)
+{
+	if (size <= fCapacity)
+		return B_OK;
+	size_t capacity = std::max({size, fCapacity * 2, size_t(64 * 1024)});
+	void* data = realloc(fData, capacity);
+	if (!data)
+		return B_NO_MEMORY;
+	fData = static_cast<uint8*>(data);
+	fCapacity = capacity;
+	return B_OK;
+}
 
 ssize_t BMallocIO::ReadAt(off_t position, void* buffer, size_t size)
 {
 	if (position < 0 || !buffer)
 		return B_BAD_VALUE;
-	if (size_t(position) >= fData.size())
+	if (size_t(position) >= fLength)
 		return 0;
-	size_t count = std::min(size, fData.size() - size_t(position));
-	memcpy(buffer, fData.data() + position, count);
+	size_t count = std::min(size, fLength - size_t(position));
+	memcpy(buffer, fData + position, count);
 	return ssize_t(count);
 }
 
@@ -124,21 +142,27 @@ ssize_t BMallocIO::WriteAt(off_t position, const void* buffer, size_t size)
 {
 	if (position < 0 || (!buffer && size > 0))
 		return B_BAD_VALUE;
-	size_t end = size_t(position) + size;
-	try {
-		if (end > fData.size())
-			fData.resize(end);
-	} catch (const std::bad_alloc&) {
+	if (size == 0)
+		return 0;
+	if (size > std::numeric_limits<size_t>::max() - size_t(position))
 		return B_NO_MEMORY;
+	size_t end = size_t(position) + size;
+	if (end > fLength) {
+		status_t status = Reserve(end);
+		if (status != B_OK)
+			return status;
+		// A write beyond the end leaves zeros between.
+		if (size_t(position) > fLength)
+			memset(fData + fLength, 0, size_t(position) - fLength);
+		fLength = end;
 	}
-	if (size > 0)
-		memcpy(fData.data() + position, buffer, size);
+	memcpy(fData + position, buffer, size);
 	return ssize_t(size);
 }
 
 off_t BMallocIO::Seek(off_t position, uint32 whence)
 {
-	off_t at = resolve_seek(0, fPosition, off_t(fData.size()), position, whence);
+	off_t at = resolve_seek(0, fPosition, off_t(fLength), position, whence);
 	if (at >= 0)
 		fPosition = at;
 	return at;
@@ -153,11 +177,13 @@ status_t BMallocIO::SetSize(off_t size)
 {
 	if (size < 0)
 		return B_BAD_VALUE;
-	try {
-		fData.resize(size_t(size));
-	} catch (const std::bad_alloc&) {
-		return B_NO_MEMORY;
+	if (size_t(size) > fLength) {
+		status_t status = Reserve(size_t(size));
+		if (status != B_OK)
+			return status;
+		memset(fData + fLength, 0, size_t(size) - fLength);
 	}
+	fLength = size_t(size);
 	return B_OK;
 }
 
@@ -165,7 +191,7 @@ status_t BMallocIO::GetSize(off_t* size) const
 {
 	if (!size)
 		return B_BAD_VALUE;
-	*size = off_t(fData.size());
+	*size = off_t(fLength);
 	return B_OK;
 }
 

@@ -5,7 +5,6 @@
 
 #include <sys/types.h>
 
-#include <vector>
 
 #include "SupportDefs.h"
 
@@ -52,11 +51,21 @@ public:
 	status_t SetSize(off_t size) override;
 	status_t GetSize(off_t* size) const override;
 
-	const void* Buffer() const { return fData.data(); }
-	size_t BufferLength() const { return fData.size(); }
+	BMallocIO(const BMallocIO&) = delete;
+	BMallocIO& operator=(const BMallocIO&) = delete;
+
+	const void* Buffer() const { return fData; }
+	size_t BufferLength() const { return fLength; }
 
 private:
-	std::vector<uint8> fData;
+	// Room for at least size bytes, the bytes beyond the length untouched:
+	// a large image grows by doubling, without copying where the system can
+	// move its pages, and without writing its bytes twice.
+	status_t Reserve(size_t size);
+
+	uint8* fData = nullptr;
+	size_t fLength = 0;
+	size_t fCapacity = 0;
 	off_t fPosition = 0;
 };
 

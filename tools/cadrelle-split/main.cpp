@@ -66,7 +66,8 @@ void synopsis(FILE* stream)
 		"       %s MOVIE [--frames LIST | --every N] [--at TIMES] [--keyframes]\n"
 		"                      [--scenes [T]] [--format NAME] [--out DIR]\n"
 		"                      [--prefix TEXT] [--suffix TEXT] [--initial-number N]\n"
-		"                      [--digits N] [--manifest FILE] [--skip-existing] [--quiet]\n"
+		"                      [--digits N] [--manifest FILE] [--skip-existing]\n"
+		"                      [--threads N] [--quiet]\n"
 		"       %s --list-formats | --help | --version\n",
 		kName, kName, kName, kName);
 }
@@ -99,6 +100,7 @@ void usage(FILE* stream)
 		"                      picture type, key flag, file, size, SHA-256 (JSON when FILE\n"
 		"                      ends in .json, else CSV)\n"
 		"  --skip-existing     leave out the frames whose file is already there\n"
+		"  --threads N         encode at most N images at once (default: one per core)\n"
 		"  -q, --quiet         no progress line on a terminal\n"
 		"  -h, --help          print this and exit\n"
 		"  --version           print the version and exit\n"
@@ -182,6 +184,7 @@ struct Options {
 	const char* digits = nullptr;
 	const char* manifest = nullptr;
 	const char* at = nullptr;
+	const char* threads = nullptr;
 };
 
 // What may follow --scenes as its threshold rather than be the movie.
@@ -220,6 +223,7 @@ int parse_options(int argc, char** argv, Options* options)
 		{"--digits", &options->digits},
 		{"--manifest", &options->manifest},
 		{"--at", &options->at},
+		{"--threads", &options->threads},
 	};
 	for (int i = 1; i < argc; i++) {
 		const char* argument = argv[i];
@@ -324,6 +328,8 @@ int parse_options(int argc, char** argv, Options* options)
 		return bad_usage("--manifest needs a file name");
 	if (options->digits && (options->info || options->raw))
 		return bad_usage("--digits goes with image files, not with --info or --raw");
+	if (options->threads && (options->info || options->raw))
+		return bad_usage("--threads goes with image files, not with --info or --raw");
 	return 0;
 }
 
@@ -487,6 +493,10 @@ int main(int argc, char** argv)
 	if (digits > 18)
 		return bad_usage(std::string("--digits wants a whole number from 1 to 18, not \"")
 			+ options.digits + "\"");
+	long long threads = 0;
+	if (options.threads && (!parse_integer(options.threads, 1, &threads) || threads > 1024))
+		return bad_usage(std::string("--threads wants a whole number from 1 to 1024, not \"")
+			+ options.threads + "\"");
 	std::string suffix;
 	if (options.suffix)
 		suffix = options.suffix;
@@ -748,6 +758,7 @@ int main(int argc, char** argv)
 		return true;
 	};
 	FrameExport::Options exportOptions;
+	exportOptions.threads = int(threads);
 	exportOptions.keyFramesOnly = checkKey;
 	exportOptions.whyUndecoded = [&diagnostics] { return diagnostics.TakeLast(); };
 	if (manifest)
