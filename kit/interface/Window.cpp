@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "AppDefs.h"
 #include "Application.h"
 #include "DisplayServer.h"
 #include "Entry.h"
+#include "Font.h"
 #include "InterfaceDefs.h"
 #include "Message.h"
 #include "Painter.h"
@@ -69,6 +71,11 @@ BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel f
 void BWindow::Init(BRect frame, const char* title, window_look look, window_feel feel,
 	uint32 flags, uint32 workspace)
 {
+	// The system fonts take the desktop's text scale before the first
+	// window's views measure them; the layouts follow their heights.
+	static std::once_flag scaled;
+	std::call_once(scaled, [] { scale_system_fonts(DisplayServer::Default()->DesktopScale()); });
+
 	fTitle = title ? title : "";
 	fLook = look;
 	fFeel = feel;
