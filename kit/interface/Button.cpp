@@ -1,5 +1,6 @@
 #include "Button.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ControlLook.h"
@@ -39,6 +40,10 @@ void BButton::Draw(BRect)
 	SetHighColor(IsEnabled() ? ControlLook::kText : ControlLook::kDisabledText);
 	SetLowColor(fPressed ? ControlLook::kButtonPressed : ControlLook::kButtonFace);
 	DrawString(Label(), BPoint(x, y));
+	// The outline alone is a thin change of colour; the line under the
+	// label is what the eye finds when the keys move on.
+	if (IsFocusShown() && IsEnabled() && width > 0)
+		ControlLook::DrawFocusLine(this, x, x + width - 1, std::min(y + 2, inside.bottom - 1));
 }
 
 void BButton::SetPressed(bool pressed)

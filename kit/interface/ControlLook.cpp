@@ -54,6 +54,14 @@ void ControlLook::DrawButton(BView* view, BRect rect, bool pressed, bool focused
 	}
 }
 
+void ControlLook::DrawFocusLine(BView* view, float left, float right, float y)
+{
+	if (right < left)
+		return;
+	view->SetHighColor(kFocus);
+	view->StrokeLine(BPoint(std::floor(left), y), BPoint(std::ceil(right), y));
+}
+
 BRect ControlLook::DrawSunkenFrame(BView* view, BRect rect, bool focused)
 {
 	DrawBevel(view, rect, kShadow, kLight);

@@ -46,6 +46,9 @@ public:
 	// A push button filling rect; the default button gets a second outline.
 	static void DrawButton(BView* view, BRect rect, bool pressed, bool focused,
 		bool isDefault, bool enabled);
+	// The keyboard focus under a line of text: what a focused button's
+	// label or a focused line of text shows, from left to right at y.
+	static void DrawFocusLine(BView* view, float left, float right, float y);
 	// The sunken well of a text field or list. Returns the inside.
 	static BRect DrawSunkenFrame(BView* view, BRect rect, bool focused);
 	// The etched line of a box or scroll view; insets rect past it.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "FontFace.h"
 #include "String.h"
@@ -264,6 +265,21 @@ void BFont::PrintToStream() const
 	printf("BFont { %s %s, size %.1f, face 0x%x, ascent %.1f, descent %.1f, leading %.1f }\n",
 		family, style, double(fSize), unsigned(fFace), double(height.ascent),
 		double(height.descent), double(height.leading));
+}
+
+void scale_system_fonts(float scale)
+{
+	if (!(scale > 0) || scale == 1)
+		return;
+	const std::pair<BFont*, BFont::system_font> fonts[] = {
+		{&sPlainFont, BFont::kPlainFont},
+		{&sBoldFont, BFont::kBoldFont},
+		{&sFixedFont, BFont::kFixedFont},
+	};
+	for (const auto& [font, which] : fonts) {
+		// Whole pixels, as the faces are set in them.
+		font->SetSize(std::round(BFont(which).Size() * scale));
+	}
 }
 
 status_t check_system_fonts(const char** message)

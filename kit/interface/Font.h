@@ -142,6 +142,10 @@ extern const BFont* be_plain_font;
 extern const BFont* be_bold_font;
 extern const BFont* be_fixed_font;
 
+// Sizes the system fonts for a desktop that wants its text this many times
+// its 96-dpi size; once, before the first window is made. Kit-internal.
+void scale_system_fonts(float scale);
+
 // B_OK when the plain font exists; otherwise B_NO_FONT, and message (if
 // given) says what is missing, in one line.
 status_t check_system_fonts(const char** message = nullptr);

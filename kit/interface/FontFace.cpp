@@ -169,7 +169,10 @@ FontFace* FontFace::FallbackFor(uint32 codePoint)
 		FcCharSetAddChar(chars, codePoint);
 		FcPatternAddCharSet(pattern.get(), FC_CHARSET, chars);
 		FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, double(fSize));
-		FcPatternAddInteger(pattern.get(), FC_WEIGHT, fBold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+		// A bold face's letters from elsewhere are bold too, made so where
+		// the font that has them comes in one weight only.
+		const bool bold = fBold || (fNative->face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+		FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
 		FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
 		FcDefaultSubstitute(pattern.get());
 		FcResult r;
@@ -179,9 +182,12 @@ FontFace* FontFace::FallbackFor(uint32 codePoint)
 			&& FcCharSetHasChar(has, codePoint)) {
 			int index = 0;
 			FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+			int weight = FC_WEIGHT_REGULAR;
+			FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &weight);
 			std::string file = pattern_string(match.get(), FC_FILE);
 			if (!file.empty() && file != fFile) {
-				std::shared_ptr<FontFace> face = Open(file, index, fSize, false, nullptr);
+				std::shared_ptr<FontFace> face = Open(file, index, fSize,
+					bold && weight < FC_WEIGHT_DEMIBOLD, nullptr);
 				result = face.get();
 			}
 		}

@@ -1,8 +1,10 @@
 #include "StringView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ControlLook.h"
+#include "Window.h"
 
 BStringView::BStringView(BRect frame, const char* name, const char* text,
 	uint32 resizingMode, uint32 flags)
@@ -42,12 +44,17 @@ void BStringView::SetAlignment(alignment flag)
 
 void BStringView::Draw(BRect)
 {
-	if (fText.IsEmpty())
-		return;
 	BRect bounds = Bounds();
+	bool focused = IsFocus() && Window() != nullptr && Window()->IsActive();
+	if (fText.IsEmpty()) {
+		// An empty line still shows that the keys are here.
+		if (focused)
+			ControlLook::DrawFocusLine(this, bounds.left, bounds.left + 8, bounds.bottom);
+		return;
+	}
 	float x = bounds.left;
+	float width = StringWidth(fText.String());
 	if (fAlign != B_ALIGN_LEFT) {
-		float width = StringWidth(fText.String());
 		if (fAlign == B_ALIGN_RIGHT)
 			x = bounds.right + 1 - width;
 		else
@@ -55,7 +62,31 @@ void BStringView::Draw(BRect)
 	}
 	SetHighColor(ControlLook::kText);
 	// The view clips what lies past its edge.
-	DrawString(fText.String(), BPoint(x, ControlLook::Baseline(this, bounds)));
+	float baseline = ControlLook::Baseline(this, bounds);
+	DrawString(fText.String(), BPoint(x, baseline));
+	if (focused) {
+		// Under the text, as far as the view shows it.
+		float y = std::min(bounds.bottom, baseline + 1);
+		ControlLook::DrawFocusLine(this, std::max(x, bounds.left),
+			std::min(x + width - 1, bounds.right), y);
+	}
+}
+
+void BStringView::MakeFocus(bool focus)
+{
+	// The window takes the focus away before it tells the view, so losing
+	// it is never skipped.
+	if (focus && IsFocus())
+		return;
+	BView::MakeFocus(focus);
+	Invalidate();
+}
+
+void BStringView::WindowActivated(bool active)
+{
+	BView::WindowActivated(active);
+	if (IsFocus())
+		Invalidate();
 }
 
 void BStringView::GetPreferredSize(float* width, float* height)

@@ -25,6 +25,9 @@ public:
 
 	void AttachedToWindow() override;
 	void Draw(BRect updateRect) override;
+	// A navigable line shows the keyboard focus under its text.
+	void MakeFocus(bool focus = true) override;
+	void WindowActivated(bool active) override;
 	void GetPreferredSize(float* width, float* height) override;
 	void ResizeToPreferred() override;
 

@@ -107,7 +107,7 @@ void BView::KeyDown(const char* bytes, int32 numBytes)
 	// Tab moves the focus through the navigable views; other keys go up
 	// the tree until a view takes them.
 	if (numBytes == 1 && bytes[0] == B_TAB && fWindow) {
-		fWindow->HandleTab((modifiers() & B_SHIFT_KEY) != 0);
+		fWindow->HandleTab(modifiers());
 		return;
 	}
 	if (fParent)

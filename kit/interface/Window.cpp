@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "AppDefs.h"
 #include "Application.h"
 #include "DisplayServer.h"
 #include "Entry.h"
+#include "Font.h"
 #include "InterfaceDefs.h"
 #include "Message.h"
 #include "Painter.h"
@@ -69,6 +71,11 @@ BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel f
 void BWindow::Init(BRect frame, const char* title, window_look look, window_feel feel,
 	uint32 flags, uint32 workspace)
 {
+	// The system fonts take the desktop's text scale before the first
+	// window's views measure them; the layouts follow their heights.
+	static std::once_flag scaled;
+	std::call_once(scaled, [] { scale_system_fonts(DisplayServer::Default()->DesktopScale()); });
+
 	fTitle = title ? title : "";
 	fLook = look;
 	fFeel = feel;
@@ -583,30 +590,76 @@ void BWindow::ViewHidden(BView* view)
 		fMouseCapture = nullptr;
 }
 
-void BWindow::HandleTab(bool backward)
+void BWindow::HandleTab(uint32 modifiers)
 {
-	std::vector<BView*> navigable;
+	const bool backward = (modifiers & B_SHIFT_KEY) != 0;
+	const bool jump = (modifiers & B_CONTROL_KEY) != 0;
+	// The stops in the order of the tree; a group is a stop only for a
+	// jump: the keys go to what is in it, not to the group's frame.
+	std::vector<BView*> stops;
 	std::vector<BView*> stack{fTopView};
 	while (!stack.empty()) {
 		BView* view = stack.back();
 		stack.pop_back();
 		if (view != fTopView && (view->Flags() & (B_NAVIGABLE | B_NAVIGABLE_JUMP))
 			&& !view->IsHidden())
-			navigable.push_back(view);
+			stops.push_back(view);
 		for (auto it = view->fChildren.rbegin(); it != view->fChildren.rend(); ++it)
 			stack.push_back(*it);
 	}
-	if (navigable.empty())
+	auto isStop = [](BView* view) { return (view->Flags() & B_NAVIGABLE) != 0; };
+	auto isGroup = [](BView* view) { return (view->Flags() & B_NAVIGABLE_JUMP) != 0; };
+	const size_t count = stops.size();
+	if (count == 0)
 		return;
-	auto it = std::find(navigable.begin(), navigable.end(), fFocus);
-	size_t index;
-	if (it == navigable.end())
-		index = backward ? navigable.size() - 1 : 0;
-	else if (backward)
-		index = (size_t(it - navigable.begin()) + navigable.size() - 1) % navigable.size();
-	else
-		index = (size_t(it - navigable.begin()) + 1) % navigable.size();
-	navigable[index]->MakeFocus(true);
+	auto current = std::find(stops.begin(), stops.end(), fFocus);
+	// Where the search starts: at the focus, or before the first stop
+	// (after the last, going back) when nothing has it.
+	size_t from = current == stops.end() ? (backward ? 0 : count - 1)
+		: size_t(current - stops.begin());
+	auto step = [&](size_t index) {
+		return backward ? (index + count - 1) % count : (index + 1) % count;
+	};
+	if (!jump) {
+		size_t index = from;
+		for (size_t n = 0; n < count; n++) {
+			index = step(index);
+			if (isStop(stops[index])) {
+				stops[index]->MakeFocus(true);
+				return;
+			}
+		}
+		return;
+	}
+	// The group the focus is in, if any: a jump leaves it.
+	BView* inGroup = nullptr;
+	for (BView* view = fFocus; view != nullptr && view != fTopView; view = view->Parent()) {
+		if (isGroup(view)) {
+			inGroup = view;
+			break;
+		}
+	}
+	size_t index = from;
+	for (size_t n = 0; n < count; n++) {
+		index = step(index);
+		BView* group = stops[index];
+		if (!isGroup(group) || group == inGroup)
+			continue;
+		// The group's first navigable view, else the group itself.
+		BView* target = isStop(group) ? group : nullptr;
+		for (size_t k = index + 1; target == nullptr && k < count; k++) {
+			BView* view = stops[k];
+			bool inside = false;
+			for (BView* up = view->Parent(); up != nullptr; up = up->Parent())
+				inside = inside || up == group;
+			if (!inside)
+				break;
+			if (isStop(view))
+				target = view;
+		}
+		(target != nullptr ? target : group)->MakeFocus(true);
+		return;
+	}
 }
 
 // Input.
@@ -684,8 +737,9 @@ void BWindow::HandleKey(BMessage* message)
 	int32 length = int32(strlen(bytes));
 	int32 mods = 0;
 	message->FindInt32("modifiers", &mods);
-	if (message->what == B_KEY_DOWN && (mods & B_COMMAND_KEY) && length == 1) {
-		// The platform's window shortcuts.
+	if (message->what == B_KEY_DOWN && (mods & (B_COMMAND_KEY | B_CONTROL_KEY)) && length == 1) {
+		// The platform's window shortcuts with Alt, and the desktop's
+		// with Control.
 		char c = bytes[0];
 		if ((c == 'w' || c == 'W') && !(fFlags & B_NOT_CLOSABLE)) {
 			PostMessage(B_QUIT_REQUESTED);
@@ -701,7 +755,7 @@ void BWindow::HandleKey(BMessage* message)
 	BView* target = fFocus;
 	if (!target) {
 		if (message->what == B_KEY_DOWN && length == 1 && bytes[0] == B_TAB)
-			HandleTab((mods & B_SHIFT_KEY) != 0);
+			HandleTab(uint32(mods));
 		return;
 	}
 	if (message->what == B_KEY_DOWN)

@@ -123,7 +123,10 @@ private:
 	void ViewRemoved(BView* view);
 	void InvalidateRect(BRect windowRect);
 	void ViewHidden(BView* view);
-	void HandleTab(bool backward);
+	// Tab and Shift+Tab go through the navigable views; with Control they
+	// jump to the next (or previous) group, a navigable-jump view such as
+	// a box, and to the first navigable view in it.
+	void HandleTab(uint32 modifiers);
 	void SendActivated(BView* view, bool active);
 	void NoteDrawn(BRect windowRect);
 	void DrawDirty();

@@ -47,6 +47,11 @@ struct BackendOps {
 	// no text.
 	bool (*get_clipboard_text)(std::string* text);                   // optional
 	void (*set_clipboard_text)(const std::string& text);             // optional
+
+	// How much larger than at 96 dots per inch the desktop wants its text:
+	// 2 on a screen set to 192 dpi or twice the size. Asked once, after
+	// open; without it the text keeps its 96-dpi size.
+	float (*desktop_scale)();                                         // optional
 };
 
 // The backends compiled in.

@@ -118,8 +118,16 @@ void DisplayServer::Start(const BackendOps* ops)
 			fInitStatus = status;
 			fInitError = status == B_OK ? std::string() : why;
 			fRunning = status == B_OK;
-			if (fRunning)
+			if (fRunning) {
 				fScreen = fOps->screen_frame();
+				if (fOps->desktop_scale) {
+					float scale = fOps->desktop_scale();
+					// A scale of nothing, or one that leaves no room for a
+					// letter on any screen, is a misreading.
+					if (scale >= 0.5f && scale <= 8)
+						fDesktopScale = scale;
+				}
+			}
 		}
 		{
 			// Notified under the lock: Start's stack, which holds both,
@@ -671,6 +679,12 @@ BRect DisplayServer::ScreenFrame() const
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	return fScreen;
+}
+
+float DisplayServer::DesktopScale() const
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fDesktopScale;
 }
 
 void DisplayServer::GetPointer(BPoint* where, uint32* buttons) const

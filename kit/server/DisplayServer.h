@@ -79,6 +79,9 @@ public:
 		const std::vector<BRect>& dirty);
 
 	BRect ScreenFrame() const;
+	// The desktop's text scale as the backend tells it when it opens: 1 at
+	// 96 dpi, and 1 without a backend.
+	float DesktopScale() const;
 	void GetPointer(BPoint* where, uint32* buttons) const;
 	uint32 Modifiers() const;
 	int32 ActiveWindow() const;
@@ -180,6 +183,7 @@ private:
 	int32 fCapture = 0;                 // the window that got the button press
 	int32 fPointerWindow = 0;           // the window the pointer was last reported to
 	BRect fScreen;
+	float fDesktopScale = 1;
 
 	std::deque<std::function<void()>> fQueue;
 	bool fProcessing = false;

@@ -17,6 +17,8 @@
 #include <MenuField.h>
 #include <MenuItem.h>
 
+#include <FileView.h>
+
 #include "MessageCodes.h"
 #include "WindowTestSupport.h"
 
@@ -557,6 +559,46 @@ TEST_F(MainWindowHandling, ReadmeScreenshot)
 	EXPECT_NE(std::count(preview.begin(), preview.end(), preview.front()),
 		std::ptrdiff_t(preview.size()));
 	SaveLook(fWindow);
+}
+
+} // namespace
+
+namespace {
+
+// A movie and folders named in Japanese, Hebrew and Arabic: the boxes take
+// them as they are and show their letters (drawn left to right); the
+// pictures are kept for a look. Short paths, so that the names show.
+TEST_F(MainWindowHandling, PathsInOtherScriptsShowTheirLetters)
+{
+	Open();
+	const std::string pid = std::to_string(getpid());
+	// /tmp/ビデオ<pid>/夏.mkv
+	const fs::path movies = "/tmp/\xe3\x83\x93\xe3\x83\x87\xe3\x82\xaa" + pid;
+	std::vector<fs::path> made{movies};
+	fs::create_directories(movies);
+	const std::string movie = (movies / "\xe5\xa4\x8f.mkv").string();
+	fs::copy_file(Movie("ten.mkv"), movie, fs::copy_options::overwrite_existing);
+	Load(movie);
+	EXPECT_EQ(Lines().size(), 10u);
+	const char* folders[] = {
+		"\xe5\x86\x99\xe7\x9c\x9f",                          // 写真
+		"\xd7\xaa\xd7\x9e\xd7\x95\xd7\xa0\xd7\x95\xd7\xaa",  // תמונות
+		"\xd8\xb5\xd9\x88\xd8\xb1",                          // صور
+	};
+	for (size_t i = 0; i < std::size(folders); i++) {
+		fs::path folder = "/tmp/" + std::string(folders[i]) + pid;
+		made.push_back(folder);
+		fs::create_directories(folder);
+		DropFolder(folder.string());
+		ExpectNoAlert();
+		std::string shown;
+		Locked(fWindow, [&] { shown = static_cast<FileView*>(View("dir_view"))->Path(); });
+		EXPECT_EQ(shown, folder.string());
+		SaveLook(fWindow, ("_" + std::to_string(i)).c_str());
+	}
+	std::error_code error;
+	for (const fs::path& path : made)
+		fs::remove_all(path, error);
 }
 
 } // namespace

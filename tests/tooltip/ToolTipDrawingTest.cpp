@@ -134,6 +134,32 @@ TEST_F(ToolTipDrawingTest, FrameBevelBackgroundAndText)
 	EXPECT_EQ(darkest, int32(kBlack));
 }
 
+// A path in Japanese, whose letters come from another font than the plain
+// one: the tip is as wide as they are measured, and they are drawn to its
+// end, not as narrower boxes.
+TEST_F(ToolTipDrawingTest, LettersFromAnotherFontFillTheMeasuredWidth)
+{
+	// /home/ada/ビデオ/夏休みの思い出.mkv
+	const char text[] = "/home/ada/\xe3\x83\x93\xe3\x83\x87\xe3\x82\xaa/\xe5\xa4\x8f"
+		"\xe4\xbc\x91\xe3\x81\xbf\xe3\x81\xae\xe6\x80\x9d\xe3\x81\x84\xe5\x87\xba.mkv";
+	Picture p = ShowTip(text);
+	SaveLook(fWindow);
+	float width = be_plain_font->StringWidth(text);
+	ASSERT_EQ(p.width, int32(width + 8) + 1);
+	ExpectFrameAndBevel(p);
+	int32 first = 0;
+	int32 last = 0;
+	EXPECT_GT(InkColumns(p, &first, &last), 100);
+	EXPECT_GE(first, 5);
+	EXPECT_LE(last, 5 + int32(width));
+	// ".mkv" ends the text: its last ink lies within a letter of the end.
+	EXPECT_GE(last, 5 + int32(width) - int32(be_plain_font->StringWidth("v")) - 1);
+	// Each ideograph is a full square: the text is far wider than its
+	// count of letters in boxes would be.
+	EXPECT_GT(width, be_plain_font->StringWidth("/home/ada/") + 10 * (be_plain_font->Size() - 1)
+		+ be_plain_font->StringWidth("/.mkv") - 1);
+}
+
 TEST_F(ToolTipDrawingTest, EmptyTextIsFrameAndBevelOnly)
 {
 	Picture p = ShowTip("");

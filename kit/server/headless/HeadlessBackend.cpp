@@ -27,6 +27,11 @@ BRect headless_screen_frame()
 	return BRect(0, 0, width - 1, height - 1);
 }
 
+float headless_desktop_scale()
+{
+	return HeadlessScreen::Dpi() / 96.0f;
+}
+
 const BackendOps kHeadlessOps = {
 	"headless",
 	headless_open,
@@ -44,6 +49,7 @@ const BackendOps kHeadlessOps = {
 	nullptr,  // wake
 	nullptr,  // get_clipboard_text
 	nullptr,  // set_clipboard_text
+	headless_desktop_scale,
 };
 
 } // namespace

@@ -12,6 +12,7 @@ namespace {
 
 std::atomic<int32> sWidth{1280};
 std::atomic<int32> sHeight{800};
+std::atomic<float> sDpi{96};
 
 // What the virtual person holds: the pointer, the buttons, the modifiers.
 std::mutex sInputLock;
@@ -42,13 +43,19 @@ ServerEvent pointer_event(server_event_type type)
 
 } // namespace
 
-status_t HeadlessScreen::Use(int32 width, int32 height)
+status_t HeadlessScreen::Use(int32 width, int32 height, float dpi)
 {
-	if (width <= 0 || height <= 0)
+	if (width <= 0 || height <= 0 || !(dpi > 0))
 		return B_BAD_VALUE;
 	sWidth = width;
 	sHeight = height;
+	sDpi = dpi;
 	return DisplayServer::SelectBackend("headless");
+}
+
+float HeadlessScreen::Dpi()
+{
+	return sDpi;
 }
 
 void HeadlessScreen::GetScreenSize(int32* width, int32* height)

@@ -18,9 +18,12 @@
 class HeadlessScreen {
 public:
 	// Picks the headless backend for this process, with a screen of the given
-	// size; must come before the first window or BScreen is made.
-	static status_t Use(int32 width = 1280, int32 height = 800);
+	// size and the desktop's dots per inch for text (96 for the plain 1x
+	// size, 192 for twice it); must come before the first window or BScreen
+	// is made.
+	static status_t Use(int32 width = 1280, int32 height = 800, float dpi = 96);
 	static void GetScreenSize(int32* width, int32* height);
+	static float Dpi();
 
 	static void MovePointer(BPoint where);
 	static void PressButtons(uint32 buttons = 1, int32 clicks = 1);

@@ -12,6 +12,7 @@
 #include "Backend.h"
 #include "DisplayServer.h"
 #include "OS.h"
+#include "DesktopScale.h"
 #include "ServerWindow.h"
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include "X11Watch.h"
@@ -768,6 +769,7 @@ const BackendOps kSdlOps = {
 	sdl_wake,
 	sdl_get_clipboard_text,
 	sdl_set_clipboard_text,
+	x11_desktop_scale,
 };
 
 } // namespace

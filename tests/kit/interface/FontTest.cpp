@@ -1,13 +1,19 @@
 // Fonts over FreeType and fontconfig: the system fonts' metrics, widths of
-// UTF-8 text, truncation with an ellipsis, and equality.
+// UTF-8 text, truncation with an ellipsis, letters from other fonts, and
+// equality.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include <Font.h>
+#include <String.h>
+
+#include "FontFace.h"
 
 namespace {
 
@@ -133,4 +139,72 @@ TEST(FontTest, EqualityComparesEveryAttribute)
 		BFont copy = changed;
 		EXPECT_EQ(copy, changed) << c.what;
 	}
+}
+
+// Letters the plain font lacks (Japanese here; Hebrew and Arabic where it
+// has none) come from a font that has them: no letter of these paths shows
+// the missing-glyph box, each is measured as it is drawn, and a cut path
+// keeps whole letters within its width. Drawn left to right.
+TEST(FontTest, LettersOutsideThePlainFontComeFromAFontThatHasThem)
+{
+	const char* paths[] = {
+		"/home/user/\xe3\x83\x93\xe3\x83\x87\xe3\x82\xaa/\xe5\xa4\x8f\xe4\xbc\x91\xe3\x81\xbf "
+		"2026.mp4",                                                    // ビデオ/夏休み 2026
+		"/home/user/\xd7\xa1\xd7\xa8\xd7\x98\xd7\x99\xd7\x9d/\xd7\x97\xd7\x95\xd7\xa4\xd7\xa9"
+		"\xd7\x94.mov",                                                // סרטים/חופשה
+		"/home/user/\xd8\xa3\xd9\x81\xd9\x84\xd8\xa7\xd9\x85/\xd8\xb9\xd8\xb7\xd9\x84\xd8\xa9"
+		".mkv",                                                        // أفلام/عطلة
+	};
+	const BFont& font = *be_plain_font;
+	std::shared_ptr<FontFace> face = font.RenderFace();
+	ASSERT_NE(face, nullptr);
+	std::lock_guard<std::recursive_mutex> guard(FontFace::Lock());
+	// A code point of the private planes that no font has: its box.
+	const FontGlyph box = face->Glyph(0x10fffd);
+	for (const char* path : paths) {
+		SCOPED_TRACE(path);
+		const int32 length = int32(strlen(path));
+		float sum = 0;
+		for (int32 index = 0; index < length;) {
+			int32 start = index;
+			uint32 c = next_code_point(path, length, &index);
+			const FontGlyph& glyph = face->Glyph(c);
+			if (c >= 0x80) {
+				EXPECT_FALSE(glyph.advance == box.advance && glyph.width == box.width
+					&& glyph.rows == box.rows && glyph.coverage == box.coverage)
+					<< "U+" << std::hex << c << " shows as the missing-glyph box"
+					<< " (install a font that has it, e.g. fonts-ipafont-gothic)";
+				EXPECT_GT(glyph.width * glyph.rows, 0) << "U+" << std::hex << c;
+			}
+			EXPECT_EQ(font.StringWidth(path + start, index - start), float(glyph.advance));
+			sum += float(glyph.advance);
+		}
+		EXPECT_EQ(font.StringWidth(path), sum);
+
+		// Cut to a third of its width, at either end or in the middle.
+		for (uint32 mode : {B_TRUNCATE_END, B_TRUNCATE_BEGINNING, B_TRUNCATE_MIDDLE}) {
+			BString cut(path);
+			float width = std::floor(sum / 3);
+			font.TruncateString(&cut, mode, width);
+			EXPECT_LE(font.StringWidth(cut.String()), width) << "mode " << mode;
+			EXPECT_GT(font.StringWidth(cut.String()), width - 2 * float(font.Size()))
+				<< "mode " << mode << ": keeps as much as fits";
+			std::string text = cut.String();
+			size_t mark = text.find(kEllipsis);
+			ASSERT_NE(mark, std::string::npos) << "mode " << mode;
+			std::string whole = path;
+			std::string head = text.substr(0, mark);
+			std::string tail = text.substr(mark + 3);
+			EXPECT_EQ(whole.compare(0, head.size(), head), 0) << "mode " << mode;
+			EXPECT_EQ(whole.compare(whole.size() - tail.size(), tail.size(), tail), 0)
+				<< "mode " << mode;
+			auto continuation = [](char c) { return (uint8(c) & 0xc0) == 0x80; };
+			EXPECT_FALSE(head.size() < whole.size() && continuation(whole[head.size()]))
+				<< "mode " << mode << ": cut inside a letter";
+			EXPECT_FALSE(!tail.empty() && continuation(tail[0]))
+				<< "mode " << mode << ": cut inside a letter";
+		}
+	}
+	// An ideograph is as wide as the font is high, not the box's width.
+	EXPECT_NEAR(font.StringWidth("\xe5\xa4\x8f"), font.Size(), 1);
 }
