@@ -75,6 +75,8 @@ FrameExport::~FrameExport()
 {
 	if (!fEnded)
 		Stop();
+	// The threads end before what they share with this thread goes.
+	fPool.reset();
 }
 
 bool FrameExport::Add(int64 frame, const std::string& path)
@@ -170,10 +172,10 @@ void FrameExport::Encode(Job* job)
 			}
 		}
 	}
-	{
-		std::lock_guard<std::mutex> lock(fShared->lock);
-		job->done = true;
-	}
+	// Told under the lock: once the job is seen done, the run may end and
+	// take the condition with it.
+	std::lock_guard<std::mutex> lock(fShared->lock);
+	job->done = true;
 	fShared->done.notify_all();
 }
 

@@ -322,15 +322,19 @@ TEST_F(SplitCommandLine, CtrlCLeavesOnlyWholeImages)
 	EXPECT_EQ(run.signal, SIGINT);
 	ASSERT_GE(run.err.size(), kErase.size());
 	EXPECT_EQ(run.err.substr(run.err.size() - kErase.size()), kErase) << run.err;
-	size_t count = 0;
+	// Frames are encoded several at once but named in order: what is there
+	// is the first frames, each whole.
+	std::set<std::string> names;
 	for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
 		std::string name = entry.path().filename().string();
 		EXPECT_NE(name[0], '.') << "a temporary file is left: " << name;
 		EXPECT_TRUE(CompletePng(entry.path())) << name;
-		count++;
+		names.insert(name);
 	}
-	EXPECT_GE(count, 1u);
-	EXPECT_LT(count, 120u) << "the run was not stopped before its end";
+	EXPECT_GE(names.size(), 1u);
+	EXPECT_LT(names.size(), 120u) << "the run was not stopped before its end";
+	for (size_t frame = 0; frame < names.size(); frame++)
+		EXPECT_EQ(names.count(std::to_string(frame) + ".png"), 1u) << frame;
 }
 
 } // namespace
