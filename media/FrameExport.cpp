@@ -37,7 +37,6 @@ struct FrameExport::Job {
 	Outcome outcome;
 	std::unique_ptr<StagedFile> staged;
 	BBitmap* bitmap = nullptr;
-	size_t cost = 0;
 	bool done = false;        // under Shared::lock
 	bool cancelled = false;   // under Shared::lock
 };
@@ -115,10 +114,11 @@ bool FrameExport::Add(int64 frame, const std::string& path)
 			job->done = true;
 		} else {
 			job->bitmap = bitmap;
-			// The bitmap, and an encoded file that may be as large.
-			job->cost = 2 * size_t(bitmap->BitsLength());
-			if (fPictureCost == 0) {
-				fPictureCost = job->cost;
+			// The bitmap, and an encoded file that may be as large. A stream
+			// whose pictures grow on the way holds fewer of them.
+			size_t cost = 2 * size_t(bitmap->BitsLength());
+			if (cost > fPictureCost) {
+				fPictureCost = cost;
 				size_t fit = std::max<size_t>(1, fBudget / fPictureCost);
 				fMostInFlight = std::min(fit, fMostInFlight);
 			}

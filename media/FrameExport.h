@@ -104,7 +104,6 @@ private:
 	size_t fPictureCost = 0;
 	size_t fBudget = 0;
 	size_t fMostInFlight = 1;
-	size_t fInFlightCost = 0;
 	bool fEnded = false;
 	std::deque<std::unique_ptr<Job>> fJobs;
 	std::deque<std::string> fFolders;

@@ -22,9 +22,9 @@ ff() { ffmpeg -nostdin -v error -y "$@"; }
 # 216,000 small frames: an hour at 60 frames a second, made in a minute.
 [ -f long.mp4 ] || ff -f lavfi -i testsrc2=size=64x36:rate=1000 -frames:v 216000 \
 	-c:v libx264 -preset ultrafast -g 250 -pix_fmt yuv420p long.mp4
-# 300 frames of 1080p with B-frames.
-[ -f hd.mp4 ] || ff -f lavfi -i testsrc2=size=1920x1080:rate=25 -frames:v 300 \
-	-c:v libx264 -preset veryfast -bf 3 -g 250 -pix_fmt yuv420p hd.mp4
+# Two minutes of 1080p with B-frames (3000 frames).
+[ -f hd3000.mp4 ] || ff -f lavfi -i testsrc2=size=1920x1080:rate=25 -frames:v 3000 \
+	-c:v libx264 -preset veryfast -bf 3 -g 250 -pix_fmt yuv420p hd3000.mp4
 
 . "$here/../timing.sh"
 
@@ -47,13 +47,14 @@ row "every x frame 1 on them, until idle (s)" "$every" "" "" "< 2"
 
 rm -rf window split
 mkdir -p window split
-best "$bench" --export "$work/hd.mp4" "$work/window" 300
+best "$bench" --export "$work/hd3000.mp4" "$work/window" 300
 ours=$best
 ours_peak=$peak
-best "$split" hd.mp4 --frames 0-299 --format png --out split
+best "$split" hd3000.mp4 --frames 0-299 --format png --out split
 theirs=$best
 row "export 300 frames of 1080p to PNG / split (s)" "$ours" "$theirs" "$(ratio "$ours" "$theirs")" \
 	"<= 1.1"
-best "$bench" --export "$work/hd.mp4" "$work/window" 100
-row "peak memory, export 100 / 300 frames (KiB)" "$peak" "$ours_peak" \
-	"$(ratio "$ours_peak" "$peak")" "~ 1.0"
+# The pictures in flight are bounded: ten times the frames, the same memory.
+runs=1 best "$bench" --export "$work/hd3000.mp4" "$work/window" 3000
+row "peak memory, export 3000 / 300 frames (KiB)" "$peak" "$ours_peak" \
+	"$(ratio "$peak" "$ours_peak")" "<= 1.2"
