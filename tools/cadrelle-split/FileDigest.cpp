@@ -62,31 +62,3 @@ std::string Sha256::Hex()
 	Restart();
 	return hex;
 }
-
-status_t Sha256::OfFile(const std::string& path, std::string* hex, int64* size)
-{
-	Sha256 digest;
-	if (!digest.InitCheck())
-		return B_NO_MEMORY;
-	FILE* file = fopen(path.c_str(), "rb");
-	if (!file)
-		return -errno;
-	// On the stack: a digest that needs no memory beyond its context
-	// cannot fail half way for want of it.
-	char buffer[1 << 16];
-	int64 total = 0;
-	for (;;) {
-		size_t got = fread(buffer, 1, sizeof buffer, file);
-		digest.Update(buffer, got);
-		total += int64(got);
-		if (got < sizeof buffer)
-			break;
-	}
-	status_t status = ferror(file) ? B_IO_ERROR : B_OK;
-	fclose(file);
-	if (status != B_OK)
-		return status;
-	*hex = digest.Hex();
-	*size = total;
-	return B_OK;
-}

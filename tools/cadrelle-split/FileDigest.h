@@ -24,9 +24,6 @@ public:
 	// empty without a context.
 	std::string Hex();
 
-	// The digest and size of a file's bytes.
-	static status_t OfFile(const std::string& path, std::string* hex, int64* size);
-
 private:
 	void Restart();
 
