@@ -5,8 +5,6 @@ extern "C" {
 #include <libavutil/sha.h>
 }
 
-#include <cerrno>
-#include <cstdio>
 
 namespace {
 constexpr int kBits = 256;
