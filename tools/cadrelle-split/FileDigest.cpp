@@ -5,7 +5,6 @@ extern "C" {
 #include <libavutil/sha.h>
 }
 
-
 namespace {
 constexpr int kBits = 256;
 constexpr size_t kDigestSize = kBits / 8;
