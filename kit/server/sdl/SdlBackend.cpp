@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -225,6 +226,25 @@ SdlWindow* native(ServerWindow* window)
 	return static_cast<SdlWindow*>(window->native);
 }
 
+// Whether another client destroyed the window's X window, whether or not
+// its DestroyNotify has come yet. SDL does not know when it has: showing
+// or hiding such a window waits for a MapNotify or UnmapNotify that never
+// comes.
+bool x11_window_gone(const SdlWindow* record)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+	if (!record->x11Display || !record->x11Window)
+		return false;
+	if (X11Watch::DestroyedByOther(record->x11Window))
+		return true;
+	XWindowAttributes attributes;
+	return XGetWindowAttributes(record->x11Display, record->x11Window, &attributes) == 0;
+#else
+	(void)record;
+	return false;
+#endif
+}
+
 status_t sdl_create_window(ServerWindow* window)
 {
 	Uint32 flags = SDL_WINDOW_HIDDEN;
@@ -276,6 +296,27 @@ void sdl_destroy_window(ServerWindow* window)
 		return;
 	sTokens.erase(record->id);
 #if defined(SDL_VIDEO_DRIVER_X11)
+	if (x11_window_gone(record)) {
+		// SDL hides a window it takes for shown before it destroys it, and
+		// waits for the UnmapNotify. Under a window manager a window another
+		// client destroyed is taken for shown again: the X server deletes
+		// the window's properties after its DestroyNotify, and SDL reads the
+		// deleted _NET_WM_STATE as the window no longer hidden. The
+		// UnmapNotify came before; one put back at the head of the queue
+		// ends that wait at once, and if SDL does not wait, it goes where
+		// events for unknown windows go.
+		XEvent unmap;
+		memset(&unmap, 0, sizeof unmap);
+		unmap.xunmap.type = UnmapNotify;
+		unmap.xunmap.display = record->x11Display;
+		unmap.xunmap.event = record->x11Window;
+		unmap.xunmap.window = record->x11Window;
+		// Xlib's XPutBackEvent tells nothing; the queue's length does.
+		const int queued = XQLength(record->x11Display);
+		XPutBackEvent(record->x11Display, &unmap);
+		if (XQLength(record->x11Display) <= queued)
+			fprintf(stderr, "cadrelle: out of memory for an X event\n");
+	}
 	if (record->x11Window)
 		X11Watch::Remove(record->x11Window);
 #endif
@@ -309,7 +350,7 @@ void sdl_present(ServerWindow* window, const std::vector<BRect>& rects);
 void sdl_set_visible(ServerWindow* window, bool activate)
 {
 	SdlWindow* record = native(window);
-	if (!record)
+	if (!record || x11_window_gone(record))
 		return;
 	if (window->visible) {
 		SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, activate ? "0" : "1");

@@ -495,6 +495,48 @@ public:
 		XFlush(fDisplay);
 	}
 
+	// What a window manager's close does (its title bar's button, its
+	// Alt+F4): the client asks the manager, which asks the window.
+	void CloseByManager(Window window)
+	{
+		XEvent event;
+		memset(&event, 0, sizeof event);
+		event.xclient.type = ClientMessage;
+		event.xclient.window = window;
+		event.xclient.message_type = Intern("_NET_CLOSE_WINDOW");
+		event.xclient.format = 32;
+		event.xclient.data.l[0] = CurrentTime;
+		event.xclient.data.l[1] = 2;   // from a pager or a tool: the user
+		XSendEvent(fDisplay, fRoot, False, SubstructureRedirectMask | SubstructureNotifyMask,
+			&event);
+		XFlush(fDisplay);
+	}
+
+	// Maps windows of the test's own until a manager puts one in a frame
+	// (one mapped too early may be left alone for good); they go again.
+	bool WaitManagerFrames(std::chrono::milliseconds timeout)
+	{
+		const auto deadline = Clock::now() + timeout;
+		while (Clock::now() < deadline) {
+			Window probe = XCreateSimpleWindow(fDisplay, fRoot, 0, 0, 50, 50, 0, 0, 0);
+			XStoreName(fDisplay, probe, "manager probe");
+			XMapWindow(fDisplay, probe);
+			XSync(fDisplay, False);
+			const auto retry = std::min(deadline, Clock::now() + std::chrono::milliseconds(500));
+			bool framed = false;
+			while (!framed && Clock::now() < retry) {
+				framed = TopLevel(probe) != probe && IsMapped(probe);
+				if (!framed)
+					std::this_thread::sleep_for(std::chrono::milliseconds(20));
+			}
+			XDestroyWindow(fDisplay, probe);
+			XSync(fDisplay, False);
+			if (framed)
+				return true;
+		}
+		return false;
+	}
+
 	// What another client may do to any window: destroy it outright.
 	void Destroy(Window window)
 	{
@@ -716,12 +758,26 @@ private:
 };
 
 // The start each test of real windows makes: a private server, a client on
-// it, and for a test under a window manager, openbox managing the screen.
+// it, and for a test under a window manager, openbox or icewm managing the
+// screen.
 class Session {
 public:
-	enum Manager { kNoManager, kOpenbox };
+	enum Manager { kNoManager, kOpenbox, kIcewm };
 
 	explicit Session(Manager manager = kNoManager) : fManager(manager) {}
+
+	static const char* ManagerName(Manager manager)
+	{
+		switch (manager) {
+			case kOpenbox:
+				return "openbox";
+			case kIcewm:
+				return "icewm";
+			case kNoManager:
+				break;
+		}
+		return "no window manager";
+	}
 
 	// Starts the server. Empty when it runs, else why the test cannot run
 	// here (Xvfb or the manager not installed, Xvfb did not start): to skip.
@@ -730,31 +786,40 @@ public:
 		std::string why;
 		if (!fServer.Start(&why))
 			return why;
-		if (fManager == kOpenbox) {
-			fOpenbox = find_program("openbox");
-			if (fOpenbox.empty())
-				return "no window manager (scripts/test.sh installs openbox)";
+		if (fManager != kNoManager) {
+			fManagerProgram = find_program(ManagerName(fManager));
+			if (fManagerProgram.empty())
+				return std::string("no ") + ManagerName(fManager)
+					+ " (scripts/test.sh installs it)";
 		}
 		return std::string();
 	}
 
 	// Connects the client and starts the manager, waiting until it manages
-	// the screen. Empty when all is up, else what failed.
+	// windows. Empty when all is up, else what failed.
 	std::string Connect()
 	{
 		fClient = std::make_unique<Client>(fServer.Name());
 		if (!fClient->IsValid())
 			return "no connection to " + fServer.Name();
-		if (fManager == kOpenbox) {
-			if (!fWindowManager.Start({fOpenbox, "--sm-disable"}, {DisplayVariable()}, -1, true))
-				return "openbox could not be run";
-			const auto deadline = Clock::now() + std::chrono::seconds(20);
-			while (!fClient->HasManager()) {
-				if (Clock::now() > deadline)
-					return "openbox did not start";
-				std::this_thread::sleep_for(std::chrono::milliseconds(20));
-			}
+		if (fManager == kNoManager)
+			return std::string();
+		std::vector<std::string> argv = {fManagerProgram};
+		if (fManager == kOpenbox)
+			argv.push_back("--sm-disable");
+		if (!fWindowManager.Start(argv, {DisplayVariable()}, -1, true))
+			return std::string(ManagerName(fManager)) + " could not be run";
+		const auto deadline = Clock::now() + std::chrono::seconds(20);
+		while (!fClient->HasManager()) {
+			if (Clock::now() > deadline)
+				return std::string(ManagerName(fManager)) + " did not start";
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
 		}
+		// A manager says it runs before it handles the requests to map
+		// windows, and one that came in between may be lost: openbox leaves
+		// such a window unmapped for good. Ready is when it frames a window.
+		if (!fClient->WaitManagerFrames(std::chrono::seconds(20)))
+			return std::string(ManagerName(fManager)) + " frames no window";
 		return std::string();
 	}
 
@@ -775,7 +840,7 @@ public:
 
 private:
 	Manager fManager;
-	std::string fOpenbox;
+	std::string fManagerProgram;
 	Server fServer;
 	Process fWindowManager;
 	std::unique_ptr<Client> fClient;
