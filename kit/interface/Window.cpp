@@ -89,7 +89,7 @@ void BWindow::Init(BRect frame, const char* title, window_look look, window_feel
 
 	fClient = std::make_unique<WindowClient>(this);
 	if (be_app)
-		DisplayServer::Default()->SetApplication(be_app_messenger);
+		DisplayServer::Default()->SetApplication(be_app_messenger, be_app->Signature());
 	fToken = DisplayServer::Default()->CreateWindow(fClient.get(), fFrame, fTitle.c_str(),
 		fLook, fFeel, fFlags);
 	if (be_app)

@@ -304,14 +304,38 @@ bool DisplayServer::SetClipboardText(const std::string& text)
 	return true;
 }
 
-void DisplayServer::SetApplication(const BMessenger& application)
+namespace {
+
+// The signature's last word: after its type, the vendor's prefix and the
+// vendor, as in "application/x-vnd.vendor-Name".
+std::string name_of_signature(const char* signature)
+{
+	std::string name = signature ? signature : "";
+	for (char separator : {'/', '.', '-'}) {
+		size_t at = name.rfind(separator);
+		if (at != std::string::npos && at + 1 < name.size())
+			name.erase(0, at + 1);
+	}
+	return name;
+}
+
+} // namespace
+
+void DisplayServer::SetApplication(const BMessenger& application, const char* signature)
 {
 	std::lock_guard<std::mutex> guard(fLock);
+	fApplicationName = name_of_signature(signature);
 	if (fApplication == application)
 		return;
 	fApplication = application;
 	// A new application has heard nothing yet.
 	fReportedActive = false;
+}
+
+std::string DisplayServer::ApplicationName() const
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fApplicationName;
 }
 
 void DisplayServer::ReportProgramActivation()
@@ -369,6 +393,7 @@ void DisplayServer::QueueNative(int32 token, std::function<void(ServerWindow*)> 
 		window.feel = state.feel;
 		window.flags = state.flags;
 		window.visible = state.visible;
+		window.owner = state.owner;
 		op(&window);
 	});
 }
@@ -415,6 +440,12 @@ void DisplayServer::FocusChanged(int32 before)
 		event.active = true;
 		QueueDelivery(now, event);
 	}
+}
+
+void DisplayServer::RaiseNative(int32 token)
+{
+	if (token && fOps && fOps->raise)
+		QueueNative(token, [this](ServerWindow* w) { fOps->raise(w, true); });
 }
 
 void DisplayServer::Hidden(int32 token)
@@ -545,6 +576,18 @@ void DisplayServer::SetVisible(int32 token, bool visible)
 		Hidden(token);
 	if (fOps && fOps->set_visible)
 		QueueNative(token, [this, activate](ServerWindow* w) { fOps->set_visible(w, activate); });
+}
+
+void DisplayServer::SetOwner(int32 token, int32 owner)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	Record* record = Find(token);
+	if (!record || owner == token || !Find(owner) || record->window.owner == owner)
+		return;
+	record->window.owner = owner;
+	Changed();
+	if (fOps && fOps->set_owner)
+		QueueNative(token, [this](ServerWindow* w) { fOps->set_owner(w); });
 }
 
 void DisplayServer::Activate(int32 token, bool active)
@@ -793,6 +836,8 @@ void DisplayServer::Route(const ServerEvent& event)
 						// modal one forward instead.
 						int32 before = fStack.Active();
 						fStack.Activate(target);
+						if (blocked)
+							RaiseNative(fStack.Active());
 						FocusChanged(before);
 						if (!blocked)
 							fCapture = target;
@@ -833,8 +878,14 @@ void DisplayServer::Route(const ServerEvent& event)
 			case kServerActivated:
 			{
 				int32 before = fStack.Active();
-				if (event.active && Find(event.window) && !fStack.NeverFocused(event.window))
+				if (event.active && Find(event.window) && !fStack.NeverFocused(event.window)) {
 					fStack.Activate(event.window);
+					// The window manager gave the focus to a window a modal
+					// one keeps input from (the user clicked it): the modal
+					// one comes back over it, with the focus.
+					if (fStack.BlockedByModal(event.window))
+						RaiseNative(fStack.Active());
+				}
 				else if (!event.active && (event.window == 0 || before == event.window))
 					// Window 0: another program's window took the focus.
 					fStack.FocusElsewhere();

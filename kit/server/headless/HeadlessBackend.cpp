@@ -37,6 +37,7 @@ const BackendOps kHeadlessOps = {
 	nullptr,  // set_frame
 	nullptr,  // set_visible
 	nullptr,  // raise
+	nullptr,  // set_owner
 	nullptr,  // present
 	headless_screen_frame,
 	nullptr,  // query_pointer

@@ -15,6 +15,8 @@
 #include "OS.h"
 #include "ServerWindow.h"
 #if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+
 #include "X11Watch.h"
 #endif
 
@@ -37,6 +39,8 @@ struct SdlWindow {
 DisplayServer* sServer = nullptr;
 Uint32 sWakeEvent = 0;
 std::map<Uint32, int32> sTokens;           // SDL window id -> server token
+struct SdlWindow;
+std::map<int32, SdlWindow*> sRecords;      // server token -> the native window
 uint32 sButtons = 0;
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -216,6 +220,7 @@ void sdl_close()
 	SDL_TLSCleanup();
 #endif
 	sTokens.clear();
+	sRecords.clear();
 #if defined(SDL_VIDEO_DRIVER_X11)
 	sX11Display = nullptr;
 #endif
@@ -245,6 +250,17 @@ bool x11_window_gone(const SdlWindow* record)
 #endif
 }
 
+// What the window is called on the desktop: its title, or the application's
+// name for an untitled window with a title bar (an alert), as desktops name
+// untitled dialogs; window managers would call it "Unnamed Window".
+std::string native_title(const ServerWindow* window)
+{
+	if (!window->title.empty() || window->look == B_NO_BORDER_WINDOW_LOOK
+		|| window->look == B_BORDERED_WINDOW_LOOK || window->IsMenu() || window->NeverFocused())
+		return window->title;
+	return sServer->ApplicationName();
+}
+
 status_t sdl_create_window(ServerWindow* window)
 {
 	Uint32 flags = SDL_WINDOW_HIDDEN;
@@ -263,8 +279,15 @@ status_t sdl_create_window(ServerWindow* window)
 		flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
 	else if (window->NeverFocused())
 		flags |= SDL_WINDOW_TOOLTIP;
-	SDL_Window* sdl = SDL_CreateWindow(window->title.c_str(), int(window->frame.left),
+	// A modal window is a dialog to the window manager: framed as one, kept
+	// over the window it belongs to, never in the task bar by itself.
+	const bool dialog = is_modal_feel(window->feel) && !window->NeverFocused();
+	if (dialog)
+		SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
+	SDL_Window* sdl = SDL_CreateWindow(native_title(window).c_str(), int(window->frame.left),
 		int(window->frame.top), window->PixelWidth(), window->PixelHeight(), flags);
+	if (dialog)
+		SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "");
 	if (!sdl) {
 		fprintf(stderr, "cadrelle: cannot create a window: %s\n", SDL_GetError());
 		return B_ERROR;
@@ -282,9 +305,19 @@ status_t sdl_create_window(ServerWindow* window)
 			sXdndPosition = XInternAtom(info.info.x11.display, "XdndPosition", False);
 		sX11Display = info.info.x11.display;
 		X11Watch::Add(record->x11Window, window->token);
+		if (dialog) {
+			// Before it is mapped, where the window manager reads it: the
+			// window keeps input from the window it belongs to.
+			Atom state = XInternAtom(record->x11Display, "_NET_WM_STATE", False);
+			Atom modal = XInternAtom(record->x11Display, "_NET_WM_STATE_MODAL", False);
+			if (state != None && modal != None)
+				XChangeProperty(record->x11Display, record->x11Window, state, XA_ATOM, 32,
+					PropModeAppend, reinterpret_cast<const unsigned char*>(&modal), 1);
+		}
 #endif
 	}
 	sTokens[record->id] = window->token;
+	sRecords[window->token] = record;
 	window->native = record;
 	return B_OK;
 }
@@ -295,6 +328,7 @@ void sdl_destroy_window(ServerWindow* window)
 	if (!record)
 		return;
 	sTokens.erase(record->id);
+	sRecords.erase(window->token);
 #if defined(SDL_VIDEO_DRIVER_X11)
 	if (x11_window_gone(record)) {
 		// SDL hides a window it takes for shown before it destroys it, and
@@ -328,7 +362,19 @@ void sdl_destroy_window(ServerWindow* window)
 void sdl_set_title(ServerWindow* window)
 {
 	if (SdlWindow* record = native(window))
-		SDL_SetWindowTitle(record->window, window->title.c_str());
+		SDL_SetWindowTitle(record->window, native_title(window).c_str());
+}
+
+void sdl_set_owner(ServerWindow* window)
+{
+	SdlWindow* record = native(window);
+	auto owner = sRecords.find(window->owner);
+	if (!record || owner == sRecords.end())
+		return;
+	// WM_TRANSIENT_FOR on X11.
+	if (SDL_SetWindowModalFor(record->window, owner->second->window) != 0)
+		fprintf(stderr, "cadrelle: cannot make a window a dialog of another: %s\n",
+			SDL_GetError());
 }
 
 void sdl_set_frame(ServerWindow* window)
@@ -802,6 +848,7 @@ const BackendOps kSdlOps = {
 	sdl_set_frame,
 	sdl_set_visible,
 	sdl_raise,
+	sdl_set_owner,
 	sdl_present,
 	sdl_screen_frame,
 	sdl_query_pointer,

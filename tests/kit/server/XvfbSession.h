@@ -467,6 +467,48 @@ public:
 		return result;
 	}
 
+	// The window it is a dialog of (WM_TRANSIENT_FOR); 0 for none.
+	Window TransientFor(Window window)
+	{
+		Window owner = 0;
+		if (!XGetTransientForHint(fDisplay, window, &owner))
+			return 0;
+		return owner;
+	}
+
+	// The names of the atoms in a property of type ATOM (the window's
+	// types, its states).
+	std::vector<std::string> AtomNames(Window window, const char* property)
+	{
+		std::vector<std::string> names;
+		Atom type;
+		int format;
+		unsigned long count, after;
+		unsigned char* data = nullptr;
+		if (XGetWindowProperty(fDisplay, window, Intern(property), 0, 64, False, XA_ATOM, &type,
+				&format, &count, &after, &data) == Success && data && format == 32) {
+			const Atom* atoms = reinterpret_cast<const Atom*>(data);
+			for (unsigned long i = 0; i < count; i++) {
+				if (char* name = XGetAtomName(fDisplay, atoms[i])) {
+					names.emplace_back(name);
+					XFree(name);
+				}
+			}
+		}
+		if (data)
+			XFree(data);
+		return names;
+	}
+
+	// Whether the first top-level window is stacked above the second.
+	bool StackedAbove(Window upper, Window lower)
+	{
+		std::vector<Window> order = Stacking();
+		auto a = std::find(order.begin(), order.end(), upper);
+		auto b = std::find(order.begin(), order.end(), lower);
+		return a != order.end() && b != order.end() && a > b;
+	}
+
 	// Left top in root coordinates and size.
 	bool Geometry(Window window, int* x, int* y, int* width, int* height)
 	{
