@@ -32,6 +32,9 @@ struct BackendOps {
 	void (*raise)(ServerWindow* window, bool activate);              // optional
 	// Makes the window a dialog of window->owner, before it is first shown.
 	void (*set_owner)(ServerWindow* window);                         // optional
+	// Tells the source of the drag over the window (the token's) whether a
+	// drop there would be taken. Ignored once that drag left the window.
+	void (*answer_drag)(int32 token, bool accept);                   // optional
 	// Shows the given rectangles (window coordinates, none empty) of
 	// window->pixels.
 	void (*present)(ServerWindow* window, const std::vector<BRect>& rects); // optional

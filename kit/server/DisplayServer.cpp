@@ -590,6 +590,13 @@ void DisplayServer::SetOwner(int32 token, int32 owner)
 		QueueNative(token, [this](ServerWindow* w) { fOps->set_owner(w); });
 }
 
+void DisplayServer::AnswerDragOver(int32 token, bool accept)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	if (fOps && fOps->answer_drag)
+		Enqueue([this, token, accept] { fOps->answer_drag(token, accept); });
+}
+
 void DisplayServer::Activate(int32 token, bool active)
 {
 	std::lock_guard<std::mutex> guard(fLock);
@@ -798,6 +805,7 @@ void DisplayServer::HandleBackendEvent(const ServerEvent& event)
 void DisplayServer::Route(const ServerEvent& event)
 {
 	std::vector<std::pair<int32, ServerEvent>> deliveries;
+	int32 refused = 0;
 	{
 		std::lock_guard<std::mutex> guard(fLock);
 		Changed();
@@ -871,6 +879,14 @@ void DisplayServer::Route(const ServerEvent& event)
 					deliveries.emplace_back(target, event);
 				break;
 			}
+			case kServerDragOver:
+				// What a window behind a modal one would not take, the
+				// server refuses itself; the others decide on their thread.
+				if (usable(event.window) && !fStack.BlockedByModal(event.window))
+					deliveries.emplace_back(event.window, event);
+				else
+					refused = event.window;
+				break;
 			case kServerCloseRequested:
 				if (Find(event.window) && !fStack.BlockedByModal(event.window))
 					deliveries.emplace_back(event.window, event);
@@ -915,6 +931,8 @@ void DisplayServer::Route(const ServerEvent& event)
 	}
 	for (auto& [token, e] : deliveries)
 		Deliver(token, e);
+	if (refused && fOps && fOps->answer_drag)
+		fOps->answer_drag(refused, false);
 }
 
 status_t DisplayServer::WaitIdle(bigtime_t timeout)

@@ -72,6 +72,9 @@ public:
 	// raised it): kept over it and treated as its dialog by the window
 	// manager. Before the window is first shown.
 	void SetOwner(int32 token, int32 owner);
+	// The window's answer to kServerDragOver: whether it would take the
+	// dragged files where they are, for the drag source to show.
+	void AnswerDragOver(int32 token, bool accept);
 	// Activate(true) raises the window and gives it the focus, unless it
 	// never takes the focus. Activate(false) hands the focus back to the
 	// window that had it before, if this one has it; otherwise the focus

@@ -331,4 +331,67 @@ TEST_F(MainWindowXvfb, AnAlertIsADialogOverItsWindow)
 	EXPECT_EQ(program.Wait(20s), 0);
 }
 
+// While files are dragged over the window, the drag source hears whether a
+// drop there would be taken: a movie over "Movie File" and a folder over
+// "Save Here" would, a folder over "Movie File", a movie over "Save Here"
+// or anything over the list would not. The drops themselves are as before.
+TEST_F(MainWindowXvfb, DragsOverTheWindowAreAcceptedOnlyWhereTheDropWouldBeTaken)
+{
+	const std::string movie = (fOut / "short.mkv").string();
+	ASSERT_TRUE(Shell("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=160x120:rate=2 "
+					"-frames:v 4 -c:v ffv1 -threads 1 " + Quote(movie)));
+	const Layout layout = Learn(movie);
+	fs::path folder = fOut / "frames";
+	fs::create_directories(folder);
+
+	xvfb::Session session(xvfb::Session::kOpenbox);
+	if (std::string why = session.Start(); !why.empty())
+		GTEST_SKIP() << why;
+	ASSERT_EQ(session.Connect(), "");
+	xvfb::Client& client = session.TestClient();
+	xvfb::Process program;
+	ASSERT_TRUE(program.Start({CADRELLE_PROGRAM}, {session.DisplayVariable(), "WAYLAND_DISPLAY",
+		"CADRELLE_BACKEND"}));
+	Window window = client.WaitForWindow("Cadrelle", 20s);
+	ASSERT_NE(window, 0u);
+	ASSERT_TRUE(WaitUntil([&] { return client.Drawn(window); }, 10s));
+	int wx, wy, width, height;
+	ASSERT_TRUE(client.Geometry(window, &wx, &wy, &width, &height));
+	auto at = [&](const char* view) {
+		BRect r = layout.views.at(view);
+		return std::make_pair(wx + int((r.left + r.right) / 2), wy + int((r.top + r.bottom) / 2));
+	};
+
+	const struct Case {
+		const char* what;
+		std::string path;
+		const char* view;
+		int answer;
+	} cases[] = {
+		{"a movie over Movie File", movie, "video_view", 1},
+		{"a folder over Movie File", folder.string(), "video_view", 0},
+		{"a folder over Save Here", folder.string(), "dir_view", 1},
+		{"a movie over Save Here", movie, "dir_view", 0},
+		{"a movie over the list", movie, "list", 0},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		auto [x, y] = at(c.view);
+		EXPECT_EQ(client.DragOver({c.path}, x, y, 1500ms), c.answer);
+	}
+
+	// Dropped where they are taken, they are taken as before.
+	std::vector<uint32_t> emptyLine = grab(client, window, layout.line1);
+	auto [mx, my] = at("video_view");
+	ASSERT_EQ(client.DropFiles({movie}, mx, my), "");
+	auto [dx, dy] = at("dir_view");
+	ASSERT_EQ(client.DropFiles({folder.string()}, dx, dy), "");
+	ASSERT_TRUE(WaitUntil([&] { return grab(client, window, layout.line1) != emptyLine; }, 10s))
+		<< "the movie was not taken";
+	Shell("import -display " + session.Name() + " -window root DragXvfb_taken.png");
+
+	client.Close(window);
+	EXPECT_EQ(program.Wait(20s), 0);
+}
+
 } // namespace

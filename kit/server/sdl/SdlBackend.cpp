@@ -18,6 +18,7 @@
 #include <X11/Xatom.h>
 
 #include "X11Watch.h"
+#include "XdndList.h"
 #endif
 
 namespace {
@@ -45,6 +46,10 @@ uint32 sButtons = 0;
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 Atom sXdndPosition = 0;
+Atom sXdndEnter = 0;
+Atom sXdndLeave = 0;
+Atom sXdndStatus = 0;
+Atom sXdndActionCopy = 0;
 // SDL's connection to the X server, once a window has shown it.
 Display* sX11Display = nullptr;
 #endif
@@ -62,6 +67,16 @@ struct DropState {
 bool sDndPointKnown = false;
 BPoint sDndPoint;
 unsigned long sDndTarget = 0;
+
+// The drag over one of our windows, between its XdndEnter and its leave or
+// drop: who drags, and what, once asked.
+struct DragOver {
+	bool active = false;
+	int32 token = 0;
+	unsigned long source = 0;
+	bool asked = false;
+	std::vector<std::string> paths;
+} sDrag;
 
 int32 token_of(Uint32 windowId)
 {
@@ -221,6 +236,10 @@ void sdl_close()
 #endif
 	sTokens.clear();
 	sRecords.clear();
+	sDrag = DragOver();
+#if defined(SDL_VIDEO_DRIVER_X11)
+	XdndList::Close();
+#endif
 #if defined(SDL_VIDEO_DRIVER_X11)
 	sX11Display = nullptr;
 #endif
@@ -301,8 +320,14 @@ status_t sdl_create_window(ServerWindow* window)
 #if defined(SDL_VIDEO_DRIVER_X11)
 		record->x11Window = info.info.x11.window;
 		record->x11Display = info.info.x11.display;
-		if (!sXdndPosition)
-			sXdndPosition = XInternAtom(info.info.x11.display, "XdndPosition", False);
+		if (!sXdndPosition) {
+			Display* display = info.info.x11.display;
+			sXdndPosition = XInternAtom(display, "XdndPosition", False);
+			sXdndEnter = XInternAtom(display, "XdndEnter", False);
+			sXdndLeave = XInternAtom(display, "XdndLeave", False);
+			sXdndStatus = XInternAtom(display, "XdndStatus", False);
+			sXdndActionCopy = XInternAtom(display, "XdndActionCopy", False);
+		}
 		sX11Display = info.info.x11.display;
 		X11Watch::Add(record->x11Window, window->token);
 		if (dialog) {
@@ -363,6 +388,36 @@ void sdl_set_title(ServerWindow* window)
 {
 	if (SdlWindow* record = native(window))
 		SDL_SetWindowTitle(record->window, native_title(window).c_str());
+}
+
+void sdl_answer_drag(int32 token, bool accept)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+	auto found = sRecords.find(token);
+	if (!sDrag.active || sDrag.token != token || found == sRecords.end()
+		|| !found->second->x11Display)
+		return;
+	SdlWindow* record = found->second;
+	XEvent status;
+	memset(&status, 0, sizeof status);
+	status.xclient.type = ClientMessage;
+	status.xclient.display = record->x11Display;
+	status.xclient.window = Window(sDrag.source);
+	status.xclient.message_type = sXdndStatus;
+	status.xclient.format = 32;
+	status.xclient.data.l[0] = long(record->x11Window);
+	status.xclient.data.l[1] = accept ? 1 : 0;
+	// An empty rectangle: every move is to be told.
+	status.xclient.data.l[2] = 0;
+	status.xclient.data.l[3] = 0;
+	status.xclient.data.l[4] = accept ? long(sXdndActionCopy) : long(None);
+	if (XSendEvent(record->x11Display, Window(sDrag.source), False, NoEventMask, &status) == 0)
+		return;
+	XFlush(record->x11Display);
+#else
+	(void)token;
+	(void)accept;
+#endif
 }
 
 void sdl_set_owner(ServerWindow* window)
@@ -653,13 +708,44 @@ void handle_syswm(const SDL_SysWMEvent& e)
 		sServer->HandleBackendEvent(event);
 		return;
 	}
-	if (x.type == ClientMessage && sXdndPosition && x.xclient.message_type == sXdndPosition) {
+	if (x.type != ClientMessage || !sXdndPosition)
+		return;
+	if (x.xclient.message_type == sXdndEnter || x.xclient.message_type == sXdndLeave) {
+		sDrag = DragOver();
+		sDrag.active = x.xclient.message_type == sXdndEnter;
+		sDrag.source = (unsigned long)x.xclient.data.l[0];
+		for (const auto& [token, record] : sRecords) {
+			if (record->x11Window == x.xclient.window)
+				sDrag.token = token;
+		}
+	}
+	if (x.xclient.message_type == sXdndPosition) {
 		// The drag source tells the pointer's place on the root window, which
 		// is where the user will let go.
 		long packed = x.xclient.data.l[2];
 		sDndPoint = BPoint(float((packed >> 16) & 0xffff), float(packed & 0xffff));
 		sDndPointKnown = true;
 		sDndTarget = x.xclient.window;
+		if (!sDrag.active || sDrag.token == 0
+			|| sDrag.source != (unsigned long)x.xclient.data.l[0])
+			return;
+		// SDL has said yes to any list of files already; the window says
+		// whether it would take these ones here, and the answer follows
+		// SDL's. Asked once a drag: the list does not change while it lasts.
+		if (!sDrag.asked) {
+			sDrag.asked = true;
+			if (!XdndList::Fetch(x.xclient.display, Time(x.xclient.data.l[3]), &sDrag.paths))
+				sDrag.paths.clear();
+		}
+		if (sDrag.paths.empty())
+			return;
+		ServerEvent event;
+		event.type = kServerDragOver;
+		event.window = sDrag.token;
+		event.where = sDndPoint;
+		event.modifiers = modifiers_now();
+		event.paths = sDrag.paths;
+		sServer->HandleBackendEvent(event);
 	}
 #else
 	(void)e;
@@ -788,6 +874,7 @@ void handle_event(const SDL_Event& e)
 			}
 			event.paths = std::move(sDrop.paths);
 			sDrop = DropState();
+			sDrag = DragOver();
 			sDndPointKnown = false;
 			if (!event.paths.empty())
 				sServer->HandleBackendEvent(event);
@@ -849,6 +936,7 @@ const BackendOps kSdlOps = {
 	sdl_set_visible,
 	sdl_raise,
 	sdl_set_owner,
+	sdl_answer_drag,
 	sdl_present,
 	sdl_screen_frame,
 	sdl_query_pointer,

@@ -651,7 +651,7 @@ public:
 		Send(target, "XdndPosition", {long(fSource), 0, (long(x) << 16) | long(y), long(now),
 			long(copy)});
 		XEvent event;
-		if (!WaitClientMessage("XdndStatus", &event))
+		if (!WaitClientMessage("XdndStatus", &event, &list))
 			return "no XdndStatus";
 		if (!(event.xclient.data.l[1] & 1)) {
 			Send(target, "XdndLeave", {long(fSource), 0, 0, 0, 0});
@@ -661,6 +661,51 @@ public:
 		if (!WaitClientMessage("XdndFinished", &event, &list))
 			return "no XdndFinished";
 		return std::string();
+	}
+
+	// Drags the files over the screen point without letting go, as a file
+	// manager does while the user moves, serving the list to whoever asks:
+	// the target's last answer in the time given (1 taken, 0 refused, -1
+	// none). The drag then leaves the target.
+	int DragOver(const std::vector<std::string>& paths, int x, int y,
+		std::chrono::milliseconds settle)
+	{
+		if (!fSource) {
+			fSource = XCreateSimpleWindow(fDisplay, fRoot, 0, 0, 1, 1, 0, 0, 0);
+			XSelectInput(fDisplay, fSource, PropertyChangeMask);
+		}
+		const Time now = ServerTime();
+		XSetSelectionOwner(fDisplay, Intern("XdndSelection"), fSource, now);
+		long version = 0;
+		Window target = AwareWindowAt(x, y, &version);
+		if (!target)
+			return -1;
+		version = std::min(version, 5L);
+		std::string list;
+		for (const std::string& path : paths)
+			list += "file://" + Encode(path) + "\r\n";
+		Send(target, "XdndEnter", {long(fSource), version << 24, long(Intern("text/uri-list")),
+			0, 0});
+		Send(target, "XdndPosition", {long(fSource), 0, (long(x) << 16) | long(y), long(now),
+			long(Intern("XdndActionCopy"))});
+		int answer = -1;
+		const Atom status = Intern("XdndStatus");
+		const auto deadline = Clock::now() + settle;
+		while (Clock::now() < deadline) {
+			if (!XPending(fDisplay)) {
+				pollfd p = {ConnectionNumber(fDisplay), POLLIN, 0};
+				poll(&p, 1, 20);
+				continue;
+			}
+			XEvent event;
+			XNextEvent(fDisplay, &event);
+			if (event.type == ClientMessage && event.xclient.message_type == status)
+				answer = (event.xclient.data.l[1] & 1) ? 1 : 0;
+			else if (event.type == SelectionRequest)
+				Serve(event.xselectionrequest, list);
+		}
+		Send(target, "XdndLeave", {long(fSource), 0, 0, 0, 0});
+		return answer;
 	}
 
 private:
