@@ -207,6 +207,11 @@ void CadrelleWindow::MessageReceived(BMessage* message)
 	}
 }
 
+bool CadrelleWindow::AcceptsDrop(const BMessage*)
+{
+	return false;
+}
+
 void CadrelleWindow::Alert(const char* text)
 {
 	BAlert* alert = new BAlert("", text, "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT);

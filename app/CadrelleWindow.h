@@ -20,6 +20,8 @@ public:
 	~CadrelleWindow() override;
 
 	void MessageReceived(BMessage* message) override;
+	// Drops are taken by the two boxes alone.
+	bool AcceptsDrop(const BMessage* message) override;
 
 	void InitContent();
 	void CreateBitmap();

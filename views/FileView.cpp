@@ -61,6 +61,16 @@ void FileView::MessageReceived(BMessage* message)
 	}
 }
 
+bool FileView::AcceptsDrop(const BMessage* message)
+{
+	entry_ref ref;
+	for (int32 i = 0; message->FindRef("refs", i, &ref) == B_OK; i++) {
+		if (ZFileUtils::IsThisType(&ref, fMimeType.String()))
+			return true;
+	}
+	return false;
+}
+
 void FileView::AttachedToWindow()
 {
 	BView::AttachedToWindow();

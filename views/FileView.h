@@ -23,6 +23,8 @@ public:
 	~FileView() override;
 
 	void MessageReceived(BMessage* message) override;
+	// Only what MessageReceived would take: an entry of the wanted type.
+	bool AcceptsDrop(const BMessage* message) override;
 	// Takes the colour of the view it is put in, as the controls in it do,
 	// so that it reads as part of the panel around it.
 	void AttachedToWindow() override;

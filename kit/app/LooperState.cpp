@@ -87,6 +87,15 @@ void SetCurrent(const std::shared_ptr<LooperState>& state)
 	tCurrent = state;
 }
 
+BLooper* Current()
+{
+	std::shared_ptr<LooperState> state = tCurrent.lock();
+	if (!state)
+		return nullptr;
+	std::lock_guard<std::mutex> guard(state->mutex);
+	return state->looper;
+}
+
 ModalWait::ModalWait() : fState(tCurrent.lock())
 {
 	if (!fState)

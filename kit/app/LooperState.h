@@ -80,4 +80,7 @@ private:
 
 // The loop tells which looper runs on the calling thread.
 void SetCurrent(const std::shared_ptr<LooperState>& state);
+// The looper that runs on the calling thread, null on a thread that runs
+// none.
+BLooper* Current();
 }  // namespace looper_activity

@@ -9,6 +9,7 @@
 #include "AppDefs.h"
 #include "Button.h"
 #include "ControlLook.h"
+#include "DisplayServer.h"
 #include "InterfaceDefs.h"
 #include "Invoker.h"
 #include "LooperState.h"
@@ -147,6 +148,7 @@ int32 BAlert::Go()
 		Quit();
 		return -1;
 	}
+	PlaceOverCaller();
 	Show();
 	std::unique_lock<std::mutex> lock(waiter->lock);
 	if (!waiter->finished)
@@ -164,8 +166,31 @@ status_t BAlert::Go(BInvoker* invoker)
 		Quit();
 		return B_BAD_VALUE;
 	}
+	PlaceOverCaller();
 	Show();
 	return B_OK;
+}
+
+void BAlert::PlaceOverCaller()
+{
+	DisplayServer* server = DisplayServer::Default();
+	int32 owner = 0;
+	if (auto* window = dynamic_cast<BWindow*>(looper_activity::Current()))
+		owner = window->ServerToken();
+	if (owner == 0)
+		owner = server->ActiveWindow();
+	if (owner == 0 || owner == ServerToken())
+		return;
+	server->SetOwner(ServerToken(), owner);
+	// Over the middle of the window, and all of it on the screen.
+	BRect over = server->Frame(owner);
+	BRect screen = BScreen().Frame();
+	BRect frame = Frame();
+	float left = std::floor(over.left + (over.Width() - frame.Width()) / 2);
+	float top = std::floor(over.top + (over.Height() - frame.Height()) / 2);
+	left = std::max(screen.left, std::min(left, screen.right - frame.Width()));
+	top = std::max(screen.top, std::min(top, screen.bottom - frame.Height()));
+	MoveTo(left, top);
 }
 
 BButton* BAlert::ButtonAt(int32 index) const

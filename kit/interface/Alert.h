@@ -4,6 +4,7 @@
 // alert then deletes itself and Go returns the button's index. A window
 // whose thread calls Go stays on screen (the display server keeps its
 // picture) while input to the application's other windows is refused.
+// The alert is a dialog of the window that raised it, shown over it.
 
 #include "Window.h"
 
@@ -55,6 +56,9 @@ private:
 	struct Waiter;
 
 	void Layout(const char* text, const char* const labels[3], button_width width);
+	// Makes the alert a dialog of the window that raised it (the one whose
+	// thread calls Go, else the active one), over the middle of it.
+	void PlaceOverCaller();
 	void Pressed(int32 index);
 
 	AlertView* fView = nullptr;

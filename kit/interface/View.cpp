@@ -124,6 +124,15 @@ void BView::MessageReceived(BMessage* message)
 		BHandler::MessageReceived(message);
 }
 
+bool BView::AcceptsDrop(const BMessage* message)
+{
+	if (fParent)
+		return fParent->AcceptsDrop(message);
+	if (fWindow)
+		return fWindow->AcceptsDrop(message);
+	return false;
+}
+
 // The tree.
 
 void BView::AddChild(BView* child, BView* before)

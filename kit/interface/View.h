@@ -51,6 +51,11 @@ public:
 	// What the view does not handle goes on to its parent, and from the top
 	// view to the window.
 	void MessageReceived(BMessage* message) override;
+	// Whether the view would take a drop of the message (B_SIMPLE_DATA with
+	// "refs") where it is being dragged; the drag source shows the answer.
+	// As a drop it does not handle goes up, the view answers what its parent
+	// (at the top, its window) answers; a view that takes drops says which.
+	virtual bool AcceptsDrop(const BMessage* message);
 
 	// The tree.
 	void AddChild(BView* child, BView* before = nullptr);

@@ -96,7 +96,7 @@ void BWindow::Init(BRect frame, const char* title, window_look look, window_feel
 
 	fClient = std::make_unique<WindowClient>(this);
 	if (be_app)
-		DisplayServer::Default()->SetApplication(be_app_messenger);
+		DisplayServer::Default()->SetApplication(be_app_messenger, be_app->Signature());
 	fToken = DisplayServer::Default()->CreateWindow(fClient.get(), fFrame, fTitle.c_str(),
 		fLook, fFeel, fFlags);
 	if (be_app)
@@ -280,24 +280,14 @@ void BWindow::HandleServerEvent(BMessage* message)
 			message->AddInt32("modifiers", int32(event.modifiers));
 			break;
 		case kServerDrop:
-		{
-			message->what = B_SIMPLE_DATA;
-			int32 count = 0;
-			for (const std::string& path : event.paths) {
-				entry_ref ref;
-				// A path that no longer leads anywhere cannot be named by a
-				// ref; it is left out rather than passed on half-made.
-				if (get_ref_for_path(path.c_str(), &ref) == B_OK) {
-					message->AddRef("refs", &ref);
-					count++;
-				}
-			}
-			if (count == 0)
+			if (AddRefs(message, event.paths) == 0)
 				return;
 			message->SetDropped(event.where);
 			input = true;
 			break;
-		}
+		case kServerDragOver:
+			HandleDragOver(event);
+			return;
 		case kServerCloseRequested:
 			message->what = B_QUIT_REQUESTED;
 			break;
@@ -762,6 +752,38 @@ void BWindow::HandleKey(BMessage* message)
 		target->KeyDown(bytes, length);
 	else
 		target->KeyUp(bytes, length);
+}
+
+int32 BWindow::AddRefs(BMessage* message, const std::vector<std::string>& paths)
+{
+	message->what = B_SIMPLE_DATA;
+	int32 count = 0;
+	for (const std::string& path : paths) {
+		entry_ref ref;
+		// A path that no longer leads anywhere cannot be named by a ref; it
+		// is left out rather than passed on half-made.
+		if (get_ref_for_path(path.c_str(), &ref) == B_OK) {
+			message->AddRef("refs", &ref);
+			count++;
+		}
+	}
+	return count;
+}
+
+bool BWindow::AcceptsDrop(const BMessage*)
+{
+	return true;
+}
+
+void BWindow::HandleDragOver(const ServerEvent& event)
+{
+	BMessage drag;
+	bool accept = false;
+	if (AddRefs(&drag, event.paths) > 0) {
+		BView* view = fTopView->ViewAt(ConvertFromScreen(event.where));
+		accept = (view ? view : fTopView)->AcceptsDrop(&drag);
+	}
+	DisplayServer::Default()->AnswerDragOver(fToken, accept);
 }
 
 void BWindow::HandleDrop(BMessage* message)

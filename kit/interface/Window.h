@@ -17,6 +17,7 @@ class BMessage;
 class Painter;
 class BView;
 class WindowClient;
+struct ServerEvent;
 
 class BWindow : public BLooper {
 public:
@@ -30,6 +31,10 @@ public:
 	void DispatchMessage(BMessage* message, BHandler* handler) override;
 	void MessageReceived(BMessage* message) override;
 	bool QuitRequested() override;
+	// Whether the window itself would take a drop that no view under it
+	// takes (see BView::AcceptsDrop); yes unless it says otherwise, since
+	// it may handle any message.
+	virtual bool AcceptsDrop(const BMessage* message);
 	// Takes the window off the screen and deletes it. Call with the window
 	// locked; from the window's own thread it does not return.
 	void Quit() override;
@@ -118,6 +123,10 @@ private:
 	void HandleMouse(BMessage* message);
 	void HandleKey(BMessage* message);
 	void HandleDrop(BMessage* message);
+	// B_SIMPLE_DATA with a ref for each path that leads somewhere; how many.
+	static int32 AddRefs(BMessage* message, const std::vector<std::string>& paths);
+	// A drag of files over the window: the view under it answers.
+	void HandleDragOver(const ServerEvent& event);
 	void ResizeContent(float width, float height, bool fromUser);
 	void SetFocus(BView* view, bool focus);
 	void ViewRemoved(BView* view);

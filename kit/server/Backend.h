@@ -24,10 +24,17 @@ struct BackendOps {
 	// window->native (it may stay null for a backend without native windows).
 	status_t (*create_window)(ServerWindow* window);                 // optional
 	void (*destroy_window)(ServerWindow* window);                    // optional
+	// Untitled windows with a title bar are named after the application
+	// (DisplayServer::ApplicationName), as desktops name untitled dialogs.
 	void (*set_title)(ServerWindow* window);                         // optional
 	void (*set_frame)(ServerWindow* window);                         // optional
 	void (*set_visible)(ServerWindow* window, bool activate);        // optional
 	void (*raise)(ServerWindow* window, bool activate);              // optional
+	// Makes the window a dialog of window->owner, before it is first shown.
+	void (*set_owner)(ServerWindow* window);                         // optional
+	// Tells the source of the drag over the window (the token's) whether a
+	// drop there would be taken. Ignored once that drag left the window.
+	void (*answer_drag)(int32 token, bool accept);                   // optional
 	// Shows the given rectangles (window coordinates, none empty) of
 	// window->pixels.
 	void (*present)(ServerWindow* window, const std::vector<BRect>& rects); // optional

@@ -312,14 +312,38 @@ bool DisplayServer::SetClipboardText(const std::string& text)
 	return true;
 }
 
-void DisplayServer::SetApplication(const BMessenger& application)
+namespace {
+
+// The signature's last word: after its type, the vendor's prefix and the
+// vendor, as in "application/x-vnd.vendor-Name".
+std::string name_of_signature(const char* signature)
+{
+	std::string name = signature ? signature : "";
+	for (char separator : {'/', '.', '-'}) {
+		size_t at = name.rfind(separator);
+		if (at != std::string::npos && at + 1 < name.size())
+			name.erase(0, at + 1);
+	}
+	return name;
+}
+
+} // namespace
+
+void DisplayServer::SetApplication(const BMessenger& application, const char* signature)
 {
 	std::lock_guard<std::mutex> guard(fLock);
+	fApplicationName = name_of_signature(signature);
 	if (fApplication == application)
 		return;
 	fApplication = application;
 	// A new application has heard nothing yet.
 	fReportedActive = false;
+}
+
+std::string DisplayServer::ApplicationName() const
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fApplicationName;
 }
 
 void DisplayServer::ReportProgramActivation()
@@ -377,6 +401,7 @@ void DisplayServer::QueueNative(int32 token, std::function<void(ServerWindow*)> 
 		window.feel = state.feel;
 		window.flags = state.flags;
 		window.visible = state.visible;
+		window.owner = state.owner;
 		op(&window);
 	});
 }
@@ -423,6 +448,12 @@ void DisplayServer::FocusChanged(int32 before)
 		event.active = true;
 		QueueDelivery(now, event);
 	}
+}
+
+void DisplayServer::RaiseNative(int32 token)
+{
+	if (token && fOps && fOps->raise)
+		QueueNative(token, [this](ServerWindow* w) { fOps->raise(w, true); });
 }
 
 void DisplayServer::Hidden(int32 token)
@@ -553,6 +584,25 @@ void DisplayServer::SetVisible(int32 token, bool visible)
 		Hidden(token);
 	if (fOps && fOps->set_visible)
 		QueueNative(token, [this, activate](ServerWindow* w) { fOps->set_visible(w, activate); });
+}
+
+void DisplayServer::SetOwner(int32 token, int32 owner)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	Record* record = Find(token);
+	if (!record || owner == token || !Find(owner) || record->window.owner == owner)
+		return;
+	record->window.owner = owner;
+	Changed();
+	if (fOps && fOps->set_owner)
+		QueueNative(token, [this](ServerWindow* w) { fOps->set_owner(w); });
+}
+
+void DisplayServer::AnswerDragOver(int32 token, bool accept)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	if (fOps && fOps->answer_drag)
+		Enqueue([this, token, accept] { fOps->answer_drag(token, accept); });
 }
 
 void DisplayServer::Activate(int32 token, bool active)
@@ -769,6 +819,7 @@ void DisplayServer::HandleBackendEvent(const ServerEvent& event)
 void DisplayServer::Route(const ServerEvent& event)
 {
 	std::vector<std::pair<int32, ServerEvent>> deliveries;
+	int32 refused = 0;
 	{
 		std::lock_guard<std::mutex> guard(fLock);
 		Changed();
@@ -807,6 +858,8 @@ void DisplayServer::Route(const ServerEvent& event)
 						// modal one forward instead.
 						int32 before = fStack.Active();
 						fStack.Activate(target);
+						if (blocked)
+							RaiseNative(fStack.Active());
 						FocusChanged(before);
 						if (!blocked)
 							fCapture = target;
@@ -840,6 +893,14 @@ void DisplayServer::Route(const ServerEvent& event)
 					deliveries.emplace_back(target, event);
 				break;
 			}
+			case kServerDragOver:
+				// What a window behind a modal one would not take, the
+				// server refuses itself; the others decide on their thread.
+				if (usable(event.window) && !fStack.BlockedByModal(event.window))
+					deliveries.emplace_back(event.window, event);
+				else
+					refused = event.window;
+				break;
 			case kServerCloseRequested:
 				if (Find(event.window) && !fStack.BlockedByModal(event.window))
 					deliveries.emplace_back(event.window, event);
@@ -847,8 +908,14 @@ void DisplayServer::Route(const ServerEvent& event)
 			case kServerActivated:
 			{
 				int32 before = fStack.Active();
-				if (event.active && Find(event.window) && !fStack.NeverFocused(event.window))
+				if (event.active && Find(event.window) && !fStack.NeverFocused(event.window)) {
 					fStack.Activate(event.window);
+					// The window manager gave the focus to a window a modal
+					// one keeps input from (the user clicked it): the modal
+					// one comes back over it, with the focus.
+					if (fStack.BlockedByModal(event.window))
+						RaiseNative(fStack.Active());
+				}
 				else if (!event.active && (event.window == 0 || before == event.window))
 					// Window 0: another program's window took the focus.
 					fStack.FocusElsewhere();
@@ -878,6 +945,8 @@ void DisplayServer::Route(const ServerEvent& event)
 	}
 	for (auto& [token, e] : deliveries)
 		Deliver(token, e);
+	if (refused && fOps && fOps->answer_drag)
+		fOps->answer_drag(refused, false);
 }
 
 status_t DisplayServer::WaitIdle(bigtime_t timeout)

@@ -52,8 +52,12 @@ public:
 	const std::string& InitError() const { return fInitError; }
 	const char* BackendName() const;
 
-	// Where B_SOME_APP_ACTIVATED goes; windows set it as they are made.
-	void SetApplication(const BMessenger& application);
+	// Where B_SOME_APP_ACTIVATED goes, and the application's signature,
+	// whose last part names it; windows set both as they are made.
+	void SetApplication(const BMessenger& application, const char* signature);
+	// What the native side calls the application: "Cadrelle" for
+	// "application/x-vnd.vendor-Cadrelle". Empty before SetApplication.
+	std::string ApplicationName() const;
 
 	// Registers a window, hidden; gives its token (> 0).
 	int32 CreateWindow(ServerWindowClient* client, BRect frame, const char* title,
@@ -64,6 +68,13 @@ public:
 	void SetFrame(int32 token, BRect frame);
 	void SetLookFeelFlags(int32 token, window_look look, window_feel feel, uint32 flags);
 	void SetVisible(int32 token, bool visible);
+	// Makes the window a dialog of another (an alert of the window that
+	// raised it): kept over it and treated as its dialog by the window
+	// manager. Before the window is first shown.
+	void SetOwner(int32 token, int32 owner);
+	// The window's answer to kServerDragOver: whether it would take the
+	// dragged files where they are, for the drag source to show.
+	void AnswerDragOver(int32 token, bool accept);
 	// Activate(true) raises the window and gives it the focus, unless it
 	// never takes the focus. Activate(false) hands the focus back to the
 	// window that had it before, if this one has it; otherwise the focus
@@ -146,6 +157,8 @@ private:
 	// After a change of the stack: tells the windows that lost and gained
 	// the focus, and closes the open menus.
 	void FocusChanged(int32 before);
+	// The native window comes to the front with the focus.
+	void RaiseNative(int32 token);
 	// The window left the screen: it holds the pointer no more.
 	void Hidden(int32 token);
 	// Tells every open menu to close: through deliveries when given (in
@@ -176,6 +189,7 @@ private:
 	WindowStack fStack;
 	int32 fNextToken = 1;
 	BMessenger fApplication;
+	std::string fApplicationName;
 	bool fReportedActive = false;       // what the application last heard
 	BPoint fPointer;
 	uint32 fButtons = 0;

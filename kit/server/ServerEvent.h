@@ -17,6 +17,9 @@ enum server_event_type : uint32 {
 	kServerKeyDown,
 	kServerKeyUp,
 	kServerDrop,
+	// Files dragged over the window, not dropped yet: the window answers
+	// with DisplayServer::AnswerDragOver whether it would take them there.
+	kServerDragOver,
 	kServerCloseRequested,
 	kServerActivated,
 	kServerFrameChanged,
@@ -40,7 +43,7 @@ struct ServerEvent {
 	std::string bytes;          // keys: the UTF-8 text the key produces
 	int32 key = 0;              // keys: the physical key (scancode)
 	int32 repeat = 0;           // keys: auto-repeat count
-	std::vector<std::string> paths;  // drops: absolute paths, in order
+	std::vector<std::string> paths;  // drops and drags: absolute paths, in order
 	BRect frame;                // frame changes and activation: the content frame
 	bool active = false;        // activation
 	bool moved = false;         // frame changes

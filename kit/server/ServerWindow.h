@@ -23,6 +23,9 @@ struct ServerWindow {
 	window_feel feel = B_NORMAL_WINDOW_FEEL;
 	uint32 flags = 0;
 	bool visible = false;
+	// The window this one is a dialog of (an alert's, the window that
+	// raised it): the window manager keeps it over that one. 0 for none.
+	int32 owner = 0;
 
 	// The last presented content, 32-bit B_RGB32 pixels, width x height.
 	int32 width = 0;

@@ -246,4 +246,152 @@ TEST_F(MainWindowXvfb, TheWholeJobByPointerAndKeyboard)
 	EXPECT_EQ(program.Wait(20s), 0);
 }
 
+// An alert is a dialog of the window that raised it, to the window manager
+// too: transient for it, of the dialog type, named after the program (its
+// own title is empty), over the middle of it and above it. A click on the
+// window brings the alert back over it with the focus, rather than leaving
+// it hidden behind a window that ignores the click.
+TEST_F(MainWindowXvfb, AnAlertIsADialogOverItsWindow)
+{
+	const std::string movie = (fOut / "short.mkv").string();
+	ASSERT_TRUE(Shell("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=160x120:rate=2 "
+					"-frames:v 4 -c:v ffv1 -threads 1 " + Quote(movie)));
+	const Layout layout = Learn(movie);
+
+	xvfb::Session session(xvfb::Session::kOpenbox);
+	if (std::string why = session.Start(); !why.empty())
+		GTEST_SKIP() << why;
+	if (xvfb::find_program("xdotool").empty())
+		GTEST_SKIP() << "xdotool is not installed";
+	ASSERT_EQ(session.Connect(), "");
+	xvfb::Client& client = session.TestClient();
+	const std::string display = session.DisplayVariable();
+	auto shot = [&](const char* what) {
+		Shell("import -display " + session.Name() + " -window root "
+			+ Quote(std::string("AlertXvfb_") + what + ".png"));
+	};
+
+	xvfb::Process program;
+	ASSERT_TRUE(program.Start({CADRELLE_PROGRAM}, {display, "WAYLAND_DISPLAY",
+		"CADRELLE_BACKEND"}));
+	Window window = client.WaitForWindow("Cadrelle", 20s);
+	ASSERT_NE(window, 0u);
+	const Window frame = client.TopLevel(window);
+	ASSERT_TRUE(WaitUntil([&] { return client.Drawn(window); }, 10s));
+	int wx, wy, width, height;
+	ASSERT_TRUE(client.Geometry(window, &wx, &wy, &width, &height));
+
+	std::set<Window> before = client.Shown();
+	BRect box = layout.views.at("video_view");
+	ASSERT_EQ(client.DropFiles({Movie("broken.mp4")}, wx + int((box.left + box.right) / 2),
+		wy + int((box.top + box.bottom) / 2)), "");
+	Window alertFrame = 0;
+	ASSERT_TRUE(WaitUntil([&] { return (alertFrame = client.NewlyShown(before)) != 0; }, 10s))
+		<< "no alert";
+	ASSERT_NE(alertFrame, frame);
+	// The alert's own window, in the frame the manager gave it.
+	ASSERT_TRUE(WaitUntil([&] { return client.FocusWithin(alertFrame); }, 10s));
+	const Window alert = client.Focus();
+	ASSERT_EQ(client.TopLevel(alert), alertFrame);
+	ASSERT_TRUE(WaitUntil([&] { return client.Drawn(alert); }, 10s));
+	// The manager's frame and raise may expose it once more.
+	std::this_thread::sleep_for(300ms);
+
+	EXPECT_EQ(client.TransientFor(alert), window);
+	std::vector<std::string> types = client.AtomNames(alert, "_NET_WM_WINDOW_TYPE");
+	EXPECT_NE(std::find(types.begin(), types.end(), "_NET_WM_WINDOW_TYPE_DIALOG"), types.end());
+	EXPECT_EQ(client.Title(alert), "Cadrelle");
+	EXPECT_TRUE(client.StackedAbove(alertFrame, frame));
+	int ax, ay, aw, ah;
+	ASSERT_TRUE(client.Geometry(alert, &ax, &ay, &aw, &ah));
+	EXPECT_NEAR(ax + aw / 2, wx + width / 2, 2);
+	// Down by at most the title bar: the manager puts a window's frame,
+	// not its content, where it is asked to before it knows its frame.
+	int fx, fy, fw, fh;
+	ASSERT_TRUE(client.Geometry(frame, &fx, &fy, &fw, &fh));
+	EXPECT_NEAR(ay + ah / 2, wy + height / 2, wy - fy + 2);
+	shot("1_over_its_window");
+
+	// The window clicked where the alert leaves it uncovered: the manager
+	// raises the window, and the alert comes back over it with the focus.
+	ASSERT_TRUE(Shell(display + " xdotool mousemove --sync " + std::to_string(wx + 20) + " "
+		+ std::to_string(wy + 10) + " click 1"));
+	ASSERT_TRUE(WaitUntil([&] {
+		return client.StackedAbove(alertFrame, frame) && client.FocusWithin(alertFrame);
+	}, 10s)) << "the alert stays behind its window";
+	// And stays there.
+	std::this_thread::sleep_for(500ms);
+	EXPECT_TRUE(client.StackedAbove(alertFrame, frame));
+	EXPECT_TRUE(client.FocusWithin(alertFrame));
+	shot("2_after_a_click_on_the_window");
+
+	ASSERT_TRUE(Shell(display + " xdotool key Return"));
+	ASSERT_TRUE(client.WaitMapped(alert, false, 10s));
+	client.Close(window);
+	EXPECT_EQ(program.Wait(20s), 0);
+}
+
+// While files are dragged over the window, the drag source hears whether a
+// drop there would be taken: a movie over "Movie File" and a folder over
+// "Save Here" would, a folder over "Movie File", a movie over "Save Here"
+// or anything over the list would not. The drops themselves are as before.
+TEST_F(MainWindowXvfb, DragsOverTheWindowAreAcceptedOnlyWhereTheDropWouldBeTaken)
+{
+	const std::string movie = (fOut / "short.mkv").string();
+	ASSERT_TRUE(Shell("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=160x120:rate=2 "
+					"-frames:v 4 -c:v ffv1 -threads 1 " + Quote(movie)));
+	const Layout layout = Learn(movie);
+	fs::path folder = fOut / "frames";
+	fs::create_directories(folder);
+
+	xvfb::Session session(xvfb::Session::kOpenbox);
+	if (std::string why = session.Start(); !why.empty())
+		GTEST_SKIP() << why;
+	ASSERT_EQ(session.Connect(), "");
+	xvfb::Client& client = session.TestClient();
+	xvfb::Process program;
+	ASSERT_TRUE(program.Start({CADRELLE_PROGRAM}, {session.DisplayVariable(), "WAYLAND_DISPLAY",
+		"CADRELLE_BACKEND"}));
+	Window window = client.WaitForWindow("Cadrelle", 20s);
+	ASSERT_NE(window, 0u);
+	ASSERT_TRUE(WaitUntil([&] { return client.Drawn(window); }, 10s));
+	int wx, wy, width, height;
+	ASSERT_TRUE(client.Geometry(window, &wx, &wy, &width, &height));
+	auto at = [&](const char* view) {
+		BRect r = layout.views.at(view);
+		return std::make_pair(wx + int((r.left + r.right) / 2), wy + int((r.top + r.bottom) / 2));
+	};
+
+	const struct Case {
+		const char* what;
+		std::string path;
+		const char* view;
+		int answer;
+	} cases[] = {
+		{"a movie over Movie File", movie, "video_view", 1},
+		{"a folder over Movie File", folder.string(), "video_view", 0},
+		{"a folder over Save Here", folder.string(), "dir_view", 1},
+		{"a movie over Save Here", movie, "dir_view", 0},
+		{"a movie over the list", movie, "list", 0},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		auto [x, y] = at(c.view);
+		EXPECT_EQ(client.DragOver({c.path}, x, y, 1500ms), c.answer);
+	}
+
+	// Dropped where they are taken, they are taken as before.
+	std::vector<uint32_t> emptyLine = grab(client, window, layout.line1);
+	auto [mx, my] = at("video_view");
+	ASSERT_EQ(client.DropFiles({movie}, mx, my), "");
+	auto [dx, dy] = at("dir_view");
+	ASSERT_EQ(client.DropFiles({folder.string()}, dx, dy), "");
+	ASSERT_TRUE(WaitUntil([&] { return grab(client, window, layout.line1) != emptyLine; }, 10s))
+		<< "the movie was not taken";
+	Shell("import -display " + session.Name() + " -window root DragXvfb_taken.png");
+
+	client.Close(window);
+	EXPECT_EQ(program.Wait(20s), 0);
+}
+
 } // namespace

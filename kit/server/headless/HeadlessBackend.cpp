@@ -42,6 +42,8 @@ const BackendOps kHeadlessOps = {
 	nullptr,  // set_frame
 	nullptr,  // set_visible
 	nullptr,  // raise
+	nullptr,  // set_owner
+	nullptr,  // answer_drag
 	nullptr,  // present
 	headless_screen_frame,
 	nullptr,  // query_pointer

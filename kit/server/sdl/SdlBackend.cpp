@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,7 +16,10 @@
 #include "DesktopScale.h"
 #include "ServerWindow.h"
 #if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+
 #include "X11Watch.h"
+#include "XdndList.h"
 #endif
 
 namespace {
@@ -37,10 +41,16 @@ struct SdlWindow {
 DisplayServer* sServer = nullptr;
 Uint32 sWakeEvent = 0;
 std::map<Uint32, int32> sTokens;           // SDL window id -> server token
+struct SdlWindow;
+std::map<int32, SdlWindow*> sRecords;      // server token -> the native window
 uint32 sButtons = 0;
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 Atom sXdndPosition = 0;
+Atom sXdndEnter = 0;
+Atom sXdndLeave = 0;
+Atom sXdndStatus = 0;
+Atom sXdndActionCopy = 0;
 // SDL's connection to the X server, once a window has shown it.
 Display* sX11Display = nullptr;
 #endif
@@ -58,6 +68,16 @@ struct DropState {
 bool sDndPointKnown = false;
 BPoint sDndPoint;
 unsigned long sDndTarget = 0;
+
+// The drag over one of our windows, between its XdndEnter and its leave or
+// drop: who drags, and what, once asked.
+struct DragOver {
+	bool active = false;
+	int32 token = 0;
+	unsigned long source = 0;
+	bool asked = false;
+	std::vector<std::string> paths;
+} sDrag;
 
 int32 token_of(Uint32 windowId)
 {
@@ -216,6 +236,11 @@ void sdl_close()
 	SDL_TLSCleanup();
 #endif
 	sTokens.clear();
+	sRecords.clear();
+	sDrag = DragOver();
+#if defined(SDL_VIDEO_DRIVER_X11)
+	XdndList::Close();
+#endif
 #if defined(SDL_VIDEO_DRIVER_X11)
 	sX11Display = nullptr;
 #endif
@@ -224,6 +249,36 @@ void sdl_close()
 SdlWindow* native(ServerWindow* window)
 {
 	return static_cast<SdlWindow*>(window->native);
+}
+
+// Whether another client destroyed the window's X window, whether or not
+// its DestroyNotify has come yet. SDL does not know when it has: showing
+// or hiding such a window waits for a MapNotify or UnmapNotify that never
+// comes.
+bool x11_window_gone(const SdlWindow* record)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+	if (!record->x11Display || !record->x11Window)
+		return false;
+	if (X11Watch::DestroyedByOther(record->x11Window))
+		return true;
+	XWindowAttributes attributes;
+	return XGetWindowAttributes(record->x11Display, record->x11Window, &attributes) == 0;
+#else
+	(void)record;
+	return false;
+#endif
+}
+
+// What the window is called on the desktop: its title, or the application's
+// name for an untitled window with a title bar (an alert), as desktops name
+// untitled dialogs; window managers would call it "Unnamed Window".
+std::string native_title(const ServerWindow* window)
+{
+	if (!window->title.empty() || window->look == B_NO_BORDER_WINDOW_LOOK
+		|| window->look == B_BORDERED_WINDOW_LOOK || window->IsMenu() || window->NeverFocused())
+		return window->title;
+	return sServer->ApplicationName();
 }
 
 status_t sdl_create_window(ServerWindow* window)
@@ -244,8 +299,15 @@ status_t sdl_create_window(ServerWindow* window)
 		flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
 	else if (window->NeverFocused())
 		flags |= SDL_WINDOW_TOOLTIP;
-	SDL_Window* sdl = SDL_CreateWindow(window->title.c_str(), int(window->frame.left),
+	// A modal window is a dialog to the window manager: framed as one, kept
+	// over the window it belongs to, never in the task bar by itself.
+	const bool dialog = is_modal_feel(window->feel) && !window->NeverFocused();
+	if (dialog)
+		SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
+	SDL_Window* sdl = SDL_CreateWindow(native_title(window).c_str(), int(window->frame.left),
 		int(window->frame.top), window->PixelWidth(), window->PixelHeight(), flags);
+	if (dialog)
+		SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "");
 	if (!sdl) {
 		fprintf(stderr, "cadrelle: cannot create a window: %s\n", SDL_GetError());
 		return B_ERROR;
@@ -259,13 +321,29 @@ status_t sdl_create_window(ServerWindow* window)
 #if defined(SDL_VIDEO_DRIVER_X11)
 		record->x11Window = info.info.x11.window;
 		record->x11Display = info.info.x11.display;
-		if (!sXdndPosition)
-			sXdndPosition = XInternAtom(info.info.x11.display, "XdndPosition", False);
+		if (!sXdndPosition) {
+			Display* display = info.info.x11.display;
+			sXdndPosition = XInternAtom(display, "XdndPosition", False);
+			sXdndEnter = XInternAtom(display, "XdndEnter", False);
+			sXdndLeave = XInternAtom(display, "XdndLeave", False);
+			sXdndStatus = XInternAtom(display, "XdndStatus", False);
+			sXdndActionCopy = XInternAtom(display, "XdndActionCopy", False);
+		}
 		sX11Display = info.info.x11.display;
 		X11Watch::Add(record->x11Window, window->token);
+		if (dialog) {
+			// Before it is mapped, where the window manager reads it: the
+			// window keeps input from the window it belongs to.
+			Atom state = XInternAtom(record->x11Display, "_NET_WM_STATE", False);
+			Atom modal = XInternAtom(record->x11Display, "_NET_WM_STATE_MODAL", False);
+			if (state != None && modal != None)
+				XChangeProperty(record->x11Display, record->x11Window, state, XA_ATOM, 32,
+					PropModeAppend, reinterpret_cast<const unsigned char*>(&modal), 1);
+		}
 #endif
 	}
 	sTokens[record->id] = window->token;
+	sRecords[window->token] = record;
 	window->native = record;
 	return B_OK;
 }
@@ -276,7 +354,29 @@ void sdl_destroy_window(ServerWindow* window)
 	if (!record)
 		return;
 	sTokens.erase(record->id);
+	sRecords.erase(window->token);
 #if defined(SDL_VIDEO_DRIVER_X11)
+	if (x11_window_gone(record)) {
+		// SDL hides a window it takes for shown before it destroys it, and
+		// waits for the UnmapNotify. Under a window manager a window another
+		// client destroyed is taken for shown again: the X server deletes
+		// the window's properties after its DestroyNotify, and SDL reads the
+		// deleted _NET_WM_STATE as the window no longer hidden. The
+		// UnmapNotify came before; one put back at the head of the queue
+		// ends that wait at once, and if SDL does not wait, it goes where
+		// events for unknown windows go.
+		XEvent unmap;
+		memset(&unmap, 0, sizeof unmap);
+		unmap.xunmap.type = UnmapNotify;
+		unmap.xunmap.display = record->x11Display;
+		unmap.xunmap.event = record->x11Window;
+		unmap.xunmap.window = record->x11Window;
+		// Xlib's XPutBackEvent tells nothing; the queue's length does.
+		const int queued = XQLength(record->x11Display);
+		XPutBackEvent(record->x11Display, &unmap);
+		if (XQLength(record->x11Display) <= queued)
+			fprintf(stderr, "cadrelle: out of memory for an X event\n");
+	}
 	if (record->x11Window)
 		X11Watch::Remove(record->x11Window);
 #endif
@@ -288,7 +388,49 @@ void sdl_destroy_window(ServerWindow* window)
 void sdl_set_title(ServerWindow* window)
 {
 	if (SdlWindow* record = native(window))
-		SDL_SetWindowTitle(record->window, window->title.c_str());
+		SDL_SetWindowTitle(record->window, native_title(window).c_str());
+}
+
+void sdl_answer_drag(int32 token, bool accept)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+	auto found = sRecords.find(token);
+	if (!sDrag.active || sDrag.token != token || found == sRecords.end()
+		|| !found->second->x11Display)
+		return;
+	SdlWindow* record = found->second;
+	XEvent status;
+	memset(&status, 0, sizeof status);
+	status.xclient.type = ClientMessage;
+	status.xclient.display = record->x11Display;
+	status.xclient.window = Window(sDrag.source);
+	status.xclient.message_type = sXdndStatus;
+	status.xclient.format = 32;
+	status.xclient.data.l[0] = long(record->x11Window);
+	status.xclient.data.l[1] = accept ? 1 : 0;
+	// An empty rectangle: every move is to be told.
+	status.xclient.data.l[2] = 0;
+	status.xclient.data.l[3] = 0;
+	status.xclient.data.l[4] = accept ? long(sXdndActionCopy) : long(None);
+	if (XSendEvent(record->x11Display, Window(sDrag.source), False, NoEventMask, &status) == 0)
+		return;
+	XFlush(record->x11Display);
+#else
+	(void)token;
+	(void)accept;
+#endif
+}
+
+void sdl_set_owner(ServerWindow* window)
+{
+	SdlWindow* record = native(window);
+	auto owner = sRecords.find(window->owner);
+	if (!record || owner == sRecords.end())
+		return;
+	// WM_TRANSIENT_FOR on X11.
+	if (SDL_SetWindowModalFor(record->window, owner->second->window) != 0)
+		fprintf(stderr, "cadrelle: cannot make a window a dialog of another: %s\n",
+			SDL_GetError());
 }
 
 void sdl_set_frame(ServerWindow* window)
@@ -310,7 +452,7 @@ void sdl_present(ServerWindow* window, const std::vector<BRect>& rects);
 void sdl_set_visible(ServerWindow* window, bool activate)
 {
 	SdlWindow* record = native(window);
-	if (!record)
+	if (!record || x11_window_gone(record))
 		return;
 	if (window->visible) {
 		SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, activate ? "0" : "1");
@@ -567,13 +709,44 @@ void handle_syswm(const SDL_SysWMEvent& e)
 		sServer->HandleBackendEvent(event);
 		return;
 	}
-	if (x.type == ClientMessage && sXdndPosition && x.xclient.message_type == sXdndPosition) {
+	if (x.type != ClientMessage || !sXdndPosition)
+		return;
+	if (x.xclient.message_type == sXdndEnter || x.xclient.message_type == sXdndLeave) {
+		sDrag = DragOver();
+		sDrag.active = x.xclient.message_type == sXdndEnter;
+		sDrag.source = (unsigned long)x.xclient.data.l[0];
+		for (const auto& [token, record] : sRecords) {
+			if (record->x11Window == x.xclient.window)
+				sDrag.token = token;
+		}
+	}
+	if (x.xclient.message_type == sXdndPosition) {
 		// The drag source tells the pointer's place on the root window, which
 		// is where the user will let go.
 		long packed = x.xclient.data.l[2];
 		sDndPoint = BPoint(float((packed >> 16) & 0xffff), float(packed & 0xffff));
 		sDndPointKnown = true;
 		sDndTarget = x.xclient.window;
+		if (!sDrag.active || sDrag.token == 0
+			|| sDrag.source != (unsigned long)x.xclient.data.l[0])
+			return;
+		// SDL has said yes to any list of files already; the window says
+		// whether it would take these ones here, and the answer follows
+		// SDL's. Asked once a drag: the list does not change while it lasts.
+		if (!sDrag.asked) {
+			sDrag.asked = true;
+			if (!XdndList::Fetch(x.xclient.display, Time(x.xclient.data.l[3]), &sDrag.paths))
+				sDrag.paths.clear();
+		}
+		if (sDrag.paths.empty())
+			return;
+		ServerEvent event;
+		event.type = kServerDragOver;
+		event.window = sDrag.token;
+		event.where = sDndPoint;
+		event.modifiers = modifiers_now();
+		event.paths = sDrag.paths;
+		sServer->HandleBackendEvent(event);
 	}
 #else
 	(void)e;
@@ -702,6 +875,7 @@ void handle_event(const SDL_Event& e)
 			}
 			event.paths = std::move(sDrop.paths);
 			sDrop = DropState();
+			sDrag = DragOver();
 			sDndPointKnown = false;
 			if (!event.paths.empty())
 				sServer->HandleBackendEvent(event);
@@ -762,6 +936,8 @@ const BackendOps kSdlOps = {
 	sdl_set_frame,
 	sdl_set_visible,
 	sdl_raise,
+	sdl_set_owner,
+	sdl_answer_drag,
 	sdl_present,
 	sdl_screen_frame,
 	sdl_query_pointer,

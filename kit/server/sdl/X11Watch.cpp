@@ -20,6 +20,9 @@ std::set<Window> sGone;
 // The windows a window manager put the program's windows in (frames): they
 // go when the window in them goes.
 std::set<Window> sFrames;
+// Windows another client destroyed that the program has not yet destroyed
+// itself.
+std::set<Window> sDestroyedByOther;
 // Per connection, the serial of the last tree query about a window of ours
 // that was not there.
 std::map<Display*, unsigned long> sFailedQuery;
@@ -100,6 +103,7 @@ void X11Watch::Add(Window window, int32 token)
 	std::lock_guard<std::mutex> guard(sLock);
 	sWindows[window] = token;
 	sGone.erase(window);
+	sDestroyedByOther.erase(window);
 }
 
 void X11Watch::Remove(Window window)
@@ -107,6 +111,7 @@ void X11Watch::Remove(Window window)
 	std::lock_guard<std::mutex> guard(sLock);
 	sWindows.erase(window);
 	sGone.insert(window);
+	sDestroyedByOther.erase(window);
 }
 
 void X11Watch::Reparented(const XEvent& event)
@@ -128,6 +133,13 @@ int32 X11Watch::DestroyedFromOutside(const XEvent& event)
 		return 0;
 	int32 token = it->second;
 	sGone.insert(it->first);
+	sDestroyedByOther.insert(it->first);
 	sWindows.erase(it);
 	return token;
+}
+
+bool X11Watch::DestroyedByOther(Window window)
+{
+	std::lock_guard<std::mutex> guard(sLock);
+	return sDestroyedByOther.count(window) != 0;
 }

@@ -30,4 +30,7 @@ public:
 	// The token of the window that the event says another client destroyed,
 	// 0 when it says nothing of the kind.
 	static int32 DestroyedFromOutside(const XEvent& event);
+	// Whether another client destroyed the window, which the program has
+	// not destroyed yet itself.
+	static bool DestroyedByOther(Window window);
 };

@@ -467,6 +467,48 @@ public:
 		return result;
 	}
 
+	// The window it is a dialog of (WM_TRANSIENT_FOR); 0 for none.
+	Window TransientFor(Window window)
+	{
+		Window owner = 0;
+		if (!XGetTransientForHint(fDisplay, window, &owner))
+			return 0;
+		return owner;
+	}
+
+	// The names of the atoms in a property of type ATOM (the window's
+	// types, its states).
+	std::vector<std::string> AtomNames(Window window, const char* property)
+	{
+		std::vector<std::string> names;
+		Atom type;
+		int format;
+		unsigned long count, after;
+		unsigned char* data = nullptr;
+		if (XGetWindowProperty(fDisplay, window, Intern(property), 0, 64, False, XA_ATOM, &type,
+				&format, &count, &after, &data) == Success && data && format == 32) {
+			const Atom* atoms = reinterpret_cast<const Atom*>(data);
+			for (unsigned long i = 0; i < count; i++) {
+				if (char* name = XGetAtomName(fDisplay, atoms[i])) {
+					names.emplace_back(name);
+					XFree(name);
+				}
+			}
+		}
+		if (data)
+			XFree(data);
+		return names;
+	}
+
+	// Whether the first top-level window is stacked above the second.
+	bool StackedAbove(Window upper, Window lower)
+	{
+		std::vector<Window> order = Stacking();
+		auto a = std::find(order.begin(), order.end(), upper);
+		auto b = std::find(order.begin(), order.end(), lower);
+		return a != order.end() && b != order.end() && a > b;
+	}
+
 	// Left top in root coordinates and size.
 	bool Geometry(Window window, int* x, int* y, int* width, int* height)
 	{
@@ -493,6 +535,48 @@ public:
 		event.xclient.data.l[1] = CurrentTime;
 		XSendEvent(fDisplay, window, False, NoEventMask, &event);
 		XFlush(fDisplay);
+	}
+
+	// What a window manager's close does (its title bar's button, its
+	// Alt+F4): the client asks the manager, which asks the window.
+	void CloseByManager(Window window)
+	{
+		XEvent event;
+		memset(&event, 0, sizeof event);
+		event.xclient.type = ClientMessage;
+		event.xclient.window = window;
+		event.xclient.message_type = Intern("_NET_CLOSE_WINDOW");
+		event.xclient.format = 32;
+		event.xclient.data.l[0] = CurrentTime;
+		event.xclient.data.l[1] = 2;   // from a pager or a tool: the user
+		XSendEvent(fDisplay, fRoot, False, SubstructureRedirectMask | SubstructureNotifyMask,
+			&event);
+		XFlush(fDisplay);
+	}
+
+	// Maps windows of the test's own until a manager puts one in a frame
+	// (one mapped too early may be left alone for good); they go again.
+	bool WaitManagerFrames(std::chrono::milliseconds timeout)
+	{
+		const auto deadline = Clock::now() + timeout;
+		while (Clock::now() < deadline) {
+			Window probe = XCreateSimpleWindow(fDisplay, fRoot, 0, 0, 50, 50, 0, 0, 0);
+			XStoreName(fDisplay, probe, "manager probe");
+			XMapWindow(fDisplay, probe);
+			XSync(fDisplay, False);
+			const auto retry = std::min(deadline, Clock::now() + std::chrono::milliseconds(500));
+			bool framed = false;
+			while (!framed && Clock::now() < retry) {
+				framed = TopLevel(probe) != probe && IsMapped(probe);
+				if (!framed)
+					std::this_thread::sleep_for(std::chrono::milliseconds(20));
+			}
+			XDestroyWindow(fDisplay, probe);
+			XSync(fDisplay, False);
+			if (framed)
+				return true;
+		}
+		return false;
 	}
 
 	// What another client may do to any window: destroy it outright.
@@ -567,7 +651,7 @@ public:
 		Send(target, "XdndPosition", {long(fSource), 0, (long(x) << 16) | long(y), long(now),
 			long(copy)});
 		XEvent event;
-		if (!WaitClientMessage("XdndStatus", &event))
+		if (!WaitClientMessage("XdndStatus", &event, &list))
 			return "no XdndStatus";
 		if (!(event.xclient.data.l[1] & 1)) {
 			Send(target, "XdndLeave", {long(fSource), 0, 0, 0, 0});
@@ -577,6 +661,51 @@ public:
 		if (!WaitClientMessage("XdndFinished", &event, &list))
 			return "no XdndFinished";
 		return std::string();
+	}
+
+	// Drags the files over the screen point without letting go, as a file
+	// manager does while the user moves, serving the list to whoever asks:
+	// the target's last answer in the time given (1 taken, 0 refused, -1
+	// none). The drag then leaves the target.
+	int DragOver(const std::vector<std::string>& paths, int x, int y,
+		std::chrono::milliseconds settle)
+	{
+		if (!fSource) {
+			fSource = XCreateSimpleWindow(fDisplay, fRoot, 0, 0, 1, 1, 0, 0, 0);
+			XSelectInput(fDisplay, fSource, PropertyChangeMask);
+		}
+		const Time now = ServerTime();
+		XSetSelectionOwner(fDisplay, Intern("XdndSelection"), fSource, now);
+		long version = 0;
+		Window target = AwareWindowAt(x, y, &version);
+		if (!target)
+			return -1;
+		version = std::min(version, 5L);
+		std::string list;
+		for (const std::string& path : paths)
+			list += "file://" + Encode(path) + "\r\n";
+		Send(target, "XdndEnter", {long(fSource), version << 24, long(Intern("text/uri-list")),
+			0, 0});
+		Send(target, "XdndPosition", {long(fSource), 0, (long(x) << 16) | long(y), long(now),
+			long(Intern("XdndActionCopy"))});
+		int answer = -1;
+		const Atom status = Intern("XdndStatus");
+		const auto deadline = Clock::now() + settle;
+		while (Clock::now() < deadline) {
+			if (!XPending(fDisplay)) {
+				pollfd p = {ConnectionNumber(fDisplay), POLLIN, 0};
+				poll(&p, 1, 20);
+				continue;
+			}
+			XEvent event;
+			XNextEvent(fDisplay, &event);
+			if (event.type == ClientMessage && event.xclient.message_type == status)
+				answer = (event.xclient.data.l[1] & 1) ? 1 : 0;
+			else if (event.type == SelectionRequest)
+				Serve(event.xselectionrequest, list);
+		}
+		Send(target, "XdndLeave", {long(fSource), 0, 0, 0, 0});
+		return answer;
 	}
 
 private:
@@ -716,12 +845,26 @@ private:
 };
 
 // The start each test of real windows makes: a private server, a client on
-// it, and for a test under a window manager, openbox managing the screen.
+// it, and for a test under a window manager, openbox or icewm managing the
+// screen.
 class Session {
 public:
-	enum Manager { kNoManager, kOpenbox };
+	enum Manager { kNoManager, kOpenbox, kIcewm };
 
 	explicit Session(Manager manager = kNoManager) : fManager(manager) {}
+
+	static const char* ManagerName(Manager manager)
+	{
+		switch (manager) {
+			case kOpenbox:
+				return "openbox";
+			case kIcewm:
+				return "icewm";
+			case kNoManager:
+				break;
+		}
+		return "no window manager";
+	}
 
 	// Starts the server. Empty when it runs, else why the test cannot run
 	// here (Xvfb or the manager not installed, Xvfb did not start): to skip.
@@ -730,31 +873,40 @@ public:
 		std::string why;
 		if (!fServer.Start(&why))
 			return why;
-		if (fManager == kOpenbox) {
-			fOpenbox = find_program("openbox");
-			if (fOpenbox.empty())
-				return "no window manager (scripts/test.sh installs openbox)";
+		if (fManager != kNoManager) {
+			fManagerProgram = find_program(ManagerName(fManager));
+			if (fManagerProgram.empty())
+				return std::string("no ") + ManagerName(fManager)
+					+ " (scripts/test.sh installs it)";
 		}
 		return std::string();
 	}
 
 	// Connects the client and starts the manager, waiting until it manages
-	// the screen. Empty when all is up, else what failed.
+	// windows. Empty when all is up, else what failed.
 	std::string Connect()
 	{
 		fClient = std::make_unique<Client>(fServer.Name());
 		if (!fClient->IsValid())
 			return "no connection to " + fServer.Name();
-		if (fManager == kOpenbox) {
-			if (!fWindowManager.Start({fOpenbox, "--sm-disable"}, {DisplayVariable()}, -1, true))
-				return "openbox could not be run";
-			const auto deadline = Clock::now() + std::chrono::seconds(20);
-			while (!fClient->HasManager()) {
-				if (Clock::now() > deadline)
-					return "openbox did not start";
-				std::this_thread::sleep_for(std::chrono::milliseconds(20));
-			}
+		if (fManager == kNoManager)
+			return std::string();
+		std::vector<std::string> argv = {fManagerProgram};
+		if (fManager == kOpenbox)
+			argv.push_back("--sm-disable");
+		if (!fWindowManager.Start(argv, {DisplayVariable()}, -1, true))
+			return std::string(ManagerName(fManager)) + " could not be run";
+		const auto deadline = Clock::now() + std::chrono::seconds(20);
+		while (!fClient->HasManager()) {
+			if (Clock::now() > deadline)
+				return std::string(ManagerName(fManager)) + " did not start";
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
 		}
+		// A manager says it runs before it handles the requests to map
+		// windows, and one that came in between may be lost: openbox leaves
+		// such a window unmapped for good. Ready is when it frames a window.
+		if (!fClient->WaitManagerFrames(std::chrono::seconds(20)))
+			return std::string(ManagerName(fManager)) + " frames no window";
 		return std::string();
 	}
 
@@ -775,7 +927,7 @@ public:
 
 private:
 	Manager fManager;
-	std::string fOpenbox;
+	std::string fManagerProgram;
 	Server fServer;
 	Process fWindowManager;
 	std::unique_ptr<Client> fClient;

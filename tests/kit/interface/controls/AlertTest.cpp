@@ -2,6 +2,7 @@
 
 #include "Alert.h"
 #include "Button.h"
+#include "DisplayServer.h"
 #include "ControlsTestSupport.h"
 #include "InterfaceDefs.h"
 #include "Screen.h"
@@ -44,10 +45,14 @@ TEST_F(ControlsTest, AlertBlocksItsCallerUntilOkAndDeletesItself)
 	int32 alert = HeadlessScreen::Windows().front();
 	EXPECT_TRUE(blocked);
 
-	// Centred over the screen.
-	int32 sw;
-	int32 sh;
-	HeadlessScreen::GetScreenSize(&sw, &sh);
+	// A dialog of the window whose thread raised it, over its middle.
+	ServerWindow record;
+	ASSERT_TRUE(DisplayServer::Default()->GetWindow(alert, &record));
+	EXPECT_EQ(record.owner, window->ServerToken());
+	EXPECT_TRUE(record.title.empty());
+	BRect over = DisplayServer::Default()->Frame(window->ServerToken());
+	EXPECT_NEAR((record.frame.left + record.frame.right) / 2, (over.left + over.right) / 2, 1);
+	EXPECT_NEAR((record.frame.top + record.frame.bottom) / 2, (over.top + over.bottom) / 2, 1);
 	std::vector<uint32> pixels;
 	int32 aw = 0;
 	int32 ah = 0;
