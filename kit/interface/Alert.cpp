@@ -124,10 +124,13 @@ void BAlert::Layout(const char* text, const char* const labels[3], button_width 
 		fButtons[i]->MoveTo(right - w, buttonTop);
 		right -= w + 1 + kButtonGap;
 	}
+	// The window takes its height before the buttons join it: they follow
+	// its bottom edge, and would move with it by as much as the text made
+	// it grow, out of sight under a long text.
+	ResizeTo(bounds.Width(), buttonTop + buttonHeight + kMargin);
 	for (int32 i = 0; i < fButtonCount; i++)
 		fView->AddChild(fButtons[i]);
 
-	ResizeTo(bounds.Width(), buttonTop + buttonHeight + kMargin);
 	// Over the middle of the screen.
 	BRect screen = BScreen().Frame();
 	BRect frame = Frame();

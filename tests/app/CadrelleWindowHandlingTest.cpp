@@ -523,7 +523,10 @@ TEST_F(MainWindowHandling, AFullDiskIsToldOnceAndLeavesNoTruncatedImage)
 	ASSERT_EQ(Selection(), (std::vector<int32>{1, 5, 7}));
 	DoIt();
 	ExpectAlerts({"File Creation Failed: no file can be made in the folder " + small.string()
-		+ " (No space left on device)"});
+					 + " (No space left on device)"},
+		[](size_t) {
+			EXPECT_EQ(HeadlessScreen::SaveScreenPNG("AFullDiskIsToldOnce_alert.png"), B_OK);
+		});
 	EXPECT_EQ(Written(small), (std::set<std::string>{"1"}));
 	EXPECT_EQ(fs::file_size(small / "1"), 0u);
 }

@@ -120,3 +120,26 @@ TEST_F(ControlsTest, AlertGoReturnsThePressedButton)
 		EXPECT_EQ(HeadlessScreen::Windows().size(), windows);
 	}
 }
+
+// However long the text, the alert grows to hold it, and its buttons stay
+// below it, whole, inside the alert.
+TEST_F(ControlsTest, AlertButtonsStayBelowTheTextInsideTheAlert)
+{
+	const std::string path = "/home/someone/Pictures/a folder with a long name/"
+		"AndAWordThatIsFarTooLongForOneLineOfTheAlert/small";
+	for (const std::string& text : {std::string("Invalid Bitmap"),
+			"File Creation Failed: no file can be made in the folder " + path
+				+ " (No space left on device)"}) {
+		SCOPED_TRACE(text);
+		BAlert* alert = new BAlert("", text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL,
+			B_INFO_ALERT);
+		ASSERT_TRUE(alert->Lock());
+		BRect bounds = alert->Bounds();
+		BRect button = alert->ButtonAt(0)->Frame();
+		BRect words = alert->TextView()->Frame();
+		alert->Quit();
+		EXPECT_GT(button.top, words.bottom);
+		EXPECT_LE(button.bottom, bounds.bottom - 4);
+		EXPECT_GE(button.top, bounds.top);
+	}
+}
