@@ -229,6 +229,29 @@ TEST_F(MainWindowXvfb, TheWholeJobByPointerAndKeyboard)
 	}
 	shot("written");
 
+	// The folder gone from under the window: one alert says so for all seven
+	// frames, and the run ends there.
+	fs::rename(folder, fOut / "frames-moved");
+	before = client.Shown();
+	ASSERT_TRUE(x("mousemove --sync " + point(at("doit")) + " click 1"));
+	Window folderAlert = 0;
+	ASSERT_TRUE(WaitUntil([&] { return (folderAlert = client.NewlyShown(before)) != 0; }, 10s))
+		<< "no alert";
+	ASSERT_TRUE(WaitUntil([&] { return client.FocusWithin(folderAlert); }, 10s));
+	// The alert's own window, inside the frame the manager gave it.
+	const Window folderAlertContent = client.Focus();
+	ASSERT_TRUE(WaitUntil([&] { return client.Drawn(folderAlertContent); }, 10s));
+	// An X window not yet painted shows what lies beneath it, which Drawn
+	// takes for drawn: the picture is taken once the alert has had time.
+	std::this_thread::sleep_for(1s);
+	shot("folder_gone");
+	ASSERT_TRUE(x("key Return"));
+	ASSERT_TRUE(client.WaitMapped(folderAlert, false, 10s));
+	before = client.Shown();
+	EXPECT_FALSE(WaitUntil([&] { return client.NewlyShown(before) != 0; }, 2s))
+		<< "a second alert came";
+	EXPECT_FALSE(fs::exists(folder));
+
 	// An invalid movie: its alert, and Enter takes it away.
 	before = client.Shown();
 	ASSERT_EQ(client.DropFiles({Movie("broken.mp4")}, mx, my), "");
@@ -237,6 +260,7 @@ TEST_F(MainWindowXvfb, TheWholeJobByPointerAndKeyboard)
 		<< "no alert";
 	ASSERT_TRUE(WaitUntil([&] { return client.FocusWithin(alert); }, 10s));
 	ASSERT_TRUE(WaitUntil([&] { return client.Drawn(alert); }, 10s));
+	std::this_thread::sleep_for(1s);
 	shot("alert");
 	ASSERT_TRUE(x("key Return"));
 	ASSERT_TRUE(client.WaitMapped(alert, false, 10s));
