@@ -71,6 +71,7 @@ status_t DecoderPump::Open(const AVStream* stream, const DecoderThreads& threads
 	if (error < 0)
 		return error == AVERROR(ENOMEM) ? B_NO_MEMORY : B_MEDIA_DECODER_FAILED;
 	context->pkt_timebase = stream->time_base;
+	fErrorLines.Watch(context.get());
 	threads.ApplyTo(context.get());
 #ifdef CADRELLE_PACKET_OPAQUE
 	context->flags |= AV_CODEC_FLAG_COPY_OPAQUE;
@@ -134,6 +135,7 @@ status_t DecoderPump::Receive(int* errors)
 		if (error == AVERROR(ENOMEM))
 			return B_NO_MEMORY;
 		if (error != AVERROR(EAGAIN)) {
+			fErrors++;
 			if (++*errors > kMaxErrorsInARow)
 				return B_MEDIA_DECODE_FAILED;
 			continue;
@@ -195,6 +197,8 @@ status_t DecoderPump::NextPicture(PacketReader& reader, PictureNaming& naming, i
 		reader.Drop();
 		if (error == AVERROR(ENOMEM))
 			return B_NO_MEMORY;
+		if (error < 0)
+			fErrors++;
 		if (error < 0 && ++errors > kMaxErrorsInARow)
 			return B_MEDIA_DECODE_FAILED;
 	}
