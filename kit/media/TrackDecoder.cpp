@@ -14,6 +14,13 @@ namespace {
 // from a later key packet passed without delivering.
 constexpr int kMaxBackoffs = 2;
 
+// What the decoder says of a picture it could not make as coded: errors in
+// its slices, concealment, a reference missing, or the corrupt flag.
+bool reported_damaged(const AVFrame* picture)
+{
+	return picture->decode_error_flags != 0 || (picture->flags & AV_FRAME_FLAG_CORRUPT) != 0;
+}
+
 } // namespace
 
 TrackDecoder::TrackDecoder(const char* path, int32 stream, const PictureOrientation& orientation)
@@ -79,7 +86,10 @@ status_t TrackDecoder::StartRunWithThreadsFor(int64 frame)
 	// begins; a run from a key packet elsewhere is a seek, which wants its
 	// one frame soon.
 	ThreadChoice choice = Threads();
-	int64 pictures = fNaming->PicturesToReach(frame);
+	// A run that starts before a key packet that does not restart decoding
+	// is taken for a long one.
+	int64 pictures = StartKeyFor(frame, INT32_MAX) == fNaming->KeyFor(frame, INT32_MAX)
+		? fNaming->PicturesToReach(frame) : -1;
 	status_t status = UseThreads(pictures < 0 ? choice.ForRun() : choice.ForPictures(pictures));
 	if (status != B_OK)
 		return status;
@@ -256,9 +266,12 @@ void TrackDecoder::ResetRun()
 	fRunPictures = 0;
 	fLastPicture = -1;
 	fHolding = false;
+	fRunFalseStart = false;
 	fNaming->EndRun();
 	fReader.Reset();
 	fPump.Flush();
+	// Flushed, the decoder's threads have finished what they were given.
+	fRunErrors = fPump.CountErrors();
 }
 
 status_t TrackDecoder::StartFromTheTop()
@@ -290,9 +303,17 @@ status_t TrackDecoder::StartRunAt(int32 key)
 	return B_OK;
 }
 
-status_t TrackDecoder::StartRunFor(int64 frame, int32 limit)
+int32 TrackDecoder::StartKeyFor(int64 frame, int32 limit) const
 {
 	int32 key = fNaming->KeyFor(frame, limit);
+	while (key >= 0 && fFalseKeys.count(key) != 0)
+		key = fNaming->KeyFor(frame, key);
+	return key;
+}
+
+status_t TrackDecoder::StartRunFor(int64 frame, int32 limit)
+{
+	int32 key = StartKeyFor(frame, limit);
 	return key < 0 ? StartFromTheTop() : StartRunAt(key);
 }
 
@@ -305,7 +326,11 @@ bool TrackDecoder::CanContinueTo(int64 frame) const
 		return false;
 	if (fPump.Ended() && !(fHolding && frame == fHeldFrame))
 		return false;
-	return fNaming->Reaches(frame);
+	if (fNaming->Reaches(frame))
+		return true;
+	// Past key packets that do not restart decoding: a run begun where a
+	// new one would begin reaches the frame as soon.
+	return !fFalseKeys.empty() && StartKeyFor(frame, INT32_MAX) == fRunKey;
 }
 
 status_t TrackDecoder::NextPicture(int64* frame)
@@ -319,8 +344,34 @@ status_t TrackDecoder::NextPicture(int64* frame)
 	if (status == B_OK) {
 		fRunPictures++;
 		fLastPicture = *frame;
+		NoteDamage();
 	}
 	return status;
+}
+
+void TrackDecoder::NoteDamage()
+{
+	// Only the start of a run is judged: what the decoder says by the time
+	// its first picture is out. Later damage is where the file is damaged
+	// (the sequential decode has it too), or a cut end being decoded by
+	// another thread while this picture came out.
+	if (fRunPictures != 1 || fRunKey < 0)
+		return;
+	fRunFalseStart = fPump.CountErrors() != fRunErrors || reported_damaged(fPump.Picture());
+}
+
+status_t TrackDecoder::RestartIfFalseStart(int64 target, bool* again)
+{
+	*again = false;
+	if (!fRunFalseStart || fRunKey < 0)
+		return B_OK;
+	// Forgetting costs a decode from further back next time, never a frame.
+	try {
+		fFalseKeys.insert(fRunKey);
+	} catch (const std::bad_alloc&) {
+	}
+	*again = true;
+	return StartRunFor(target, fRunKey);
 }
 
 status_t TrackDecoder::Seek(int64 frame)
@@ -449,6 +500,14 @@ status_t TrackDecoder::DecodeTarget(int64 target)
 			fHeldFrame = number;
 			fNextFrame = target + 1;
 			return B_MEDIA_DECODE_FAILED;
+		}
+		bool again = false;
+		status = RestartIfFalseStart(target, &again);
+		if (status != B_OK)
+			return status;
+		if (again) {
+			av_frame_unref(picture);
+			continue;
 		}
 		return B_OK;
 	}

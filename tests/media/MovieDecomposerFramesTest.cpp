@@ -47,6 +47,7 @@ const Movie kMovies[] = {
 	{"two_video.mkv", "two_video"},
 	{"cut_indexed.mp4", "cut_indexed"},
 	{"cut_leading.mp4", "cut_leading"},
+	{"late_parameters.mp4", "late_parameters"},
 	{"rotate90.mp4", "rotate90"},
 	{"rotate180.mp4", "rotate180"},
 	{"rotate270.mp4", "rotate270"},

@@ -198,6 +198,45 @@ TEST(TrackCostOfOpening, TheLastGopIsDecodedOnlyWhereAPacketMayHoldNoPicture)
 	}
 }
 
+// Key frames 20 and 40 of late_parameters.mp4 do not restart decoding: the
+// parameter sets their slices need come in the first packet alone. A frame
+// reached from one of them is decoded again from the start; afterwards a
+// frame behind the decoder in their GOPs is reached from the start at once,
+// with one seek, and one ahead by decoding on.
+TEST(TrackCostOfFalseKeyFrames, AKeyFrameFoundNotToRestartDecodingIsPassedOverNextTime)
+{
+	TrackDecoder decoder(media_fixtures::Path("late_parameters.mp4").c_str(), 0,
+		PictureOrientation());
+	ASSERT_EQ(decoder.CanDecode(), B_OK);
+	ASSERT_EQ(decoder.CountFrames(), 60);
+	media_fixtures::Reference reference;
+	ASSERT_TRUE(reference.Load("late_parameters"));
+	std::vector<uint8> buffer(320 * 240 * 4);
+	auto reach = [&](int64 frame) {
+		int64 pictures = decoder.CountDecodedPictures();
+		int64 seeks = decoder.CountSeeks();
+		EXPECT_EQ(decoder.Seek(frame), B_OK) << frame;
+		EXPECT_EQ(decoder.Read(buffer.data(), 320, 240, 1280, nullptr), B_OK) << frame;
+		EXPECT_LE(media_fixtures::MeanDifference(buffer.data(), 1280, reference.Frame(frame), 320,
+			240), media_fixtures::kTolerance) << frame;
+		return std::make_pair(decoder.CountDecodedPictures() - pictures,
+			decoder.CountSeeks() - seeks);
+	};
+	// From key frame 40, then 20, then the start.
+	auto found = reach(45);
+	EXPECT_EQ(found.second, 3);
+	EXPECT_GE(found.first, 46);
+	for (int64 frame : {25, 21}) {
+		auto known = reach(frame);
+		EXPECT_EQ(known.second, 1) << frame;
+		EXPECT_GE(known.first, frame + 1) << frame;
+	}
+	// Ahead, past key frame 40: on from where the run stands.
+	auto ahead = reach(41);
+	EXPECT_EQ(ahead.second, 0);
+	EXPECT_LE(ahead.first, 41 - 21 + 3);
+}
+
 // Blocks of 8 in any number across, from 8-bit and 10-bit pictures.
 TEST(FrameLook, BlocksHoldTheBrightnessOfThePicture)
 {
