@@ -21,6 +21,19 @@ bool reported_damaged(const AVFrame* picture)
 	return picture->decode_error_flags != 0 || (picture->flags & AV_FRAME_FLAG_CORRUPT) != 0;
 }
 
+// Names each picture by the ordinal of the packet it came from: which
+// packets become pictures, where frames can only be counted.
+class PacketNaming : public PictureNaming {
+public:
+	void EndRun() override {}
+	void StartFromTheTop() override {}
+	void StartAt(int32, int32) override {}
+	int64 Name(const AVFrame& picture) override { return DecoderPump::OrdinalOf(&picture); }
+	bool Reaches(int64) const override { return true; }
+	int64 PicturesToReach(int64) const override { return -1; }
+	int32 KeyFor(int64, int32) const override { return -1; }
+};
+
 } // namespace
 
 TrackDecoder::TrackDecoder(const char* path, int32 stream, const PictureOrientation& orientation)
@@ -134,10 +147,10 @@ status_t TrackDecoder::BuildIndex()
 				return status;
 		}
 	}
+	bool unique = false;
 	if (!fIndex.HasTimestamps() && fDecoderStatus == B_OK) {
 		// Packets are found again by their place in the file; without one
 		// each, a run can start only at the start.
-		bool unique = false;
 		status = fSeeker.IndexPositions(&unique);
 		if (status == B_OK)
 			status = fByCount.Init(unique);
@@ -152,11 +165,11 @@ status_t TrackDecoder::BuildIndex()
 	// last packet of a few bytes): unless every packet from the last key
 	// packet on plainly holds a picture, the last GOP is decoded to see which
 	// of its packets become pictures.
-	if (fDecoderStatus != B_OK || !fIndex.HasTimestamps())
+	if (fDecoderStatus != B_OK)
 		return B_OK;
-	if (lastDoubtful < fIndex.KeyBefore(fIndex.CountPackets()))
+	if (lastDoubtful < std::max(fIndex.KeyBefore(fIndex.CountPackets()), 0))
 		return B_OK;
-	return CheckTail();
+	return fIndex.HasTimestamps() ? CheckTail() : CheckCountedTail(unique);
 }
 
 // Decodes from the very start until the first picture comes out: packets
@@ -237,6 +250,53 @@ status_t TrackDecoder::CheckTail()
 	}
 	fIndex.KeepShownFrames(last, shown);
 	ResetRun();
+	return B_OK;
+}
+
+// The same where frames can only be counted: the packets from the last key
+// packet on that come out of the decoder as pictures, in a run from the key
+// packet before it (whose pictures may lead the last key frame), or from the
+// start where packets cannot be found by their place.
+status_t TrackDecoder::CheckCountedTail(bool positions)
+{
+	int32 last = std::max(fIndex.KeyBefore(fIndex.CountPackets()), 0);
+	int32 from = positions ? fIndex.KeyBefore(last) : -1;
+	ResetRun();
+	int32 landed = -1;
+	status_t status = from >= 0 ? fSeeker.SeekToPosition(from, &landed) : B_OK;
+	if (status == B_OK && landed < 0) {
+		ResetRun();
+		from = 0;
+		status = fReader.Open();
+	}
+	if (status == B_OK)
+		status = UseThreads(Threads().ForPictures(fIndex.CountPackets() - from));
+	if (status != B_OK)
+		return status;
+	PacketNaming naming;
+	std::vector<int64> shown;
+	int64 ordinal = -1;
+	while ((status = fPump.NextPicture(fReader, naming, &ordinal)) == B_OK) {
+		av_frame_unref(fPump.Picture());
+		if (ordinal < last)
+			continue;
+		// Frames are the packets in decode order here.
+		int64 frame = fIndex.FrameOfPacket(int32(ordinal));
+		if (frame < 0)
+			continue;
+		try {
+			shown.push_back(frame);
+		} catch (const std::bad_alloc&) {
+			ResetRun();
+			return B_NO_MEMORY;
+		}
+	}
+	ResetRun();
+	if (status != B_LAST_BUFFER_ERROR)
+		return status == B_NO_MEMORY ? status : B_OK;
+	std::sort(shown.begin(), shown.end());
+	shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+	fIndex.KeepShownFrames(last, shown);
 	return B_OK;
 }
 

@@ -71,6 +71,8 @@ private:
 	status_t BuildIndex();
 	status_t DropFramesBeforeFirstPicture();
 	status_t CheckTail();
+	// positions: packets can be found again by their place in the file.
+	status_t CheckCountedTail(bool positions);
 
 	void ResetRun();
 	status_t StartFromTheTop();

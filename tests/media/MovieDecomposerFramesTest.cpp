@@ -39,6 +39,8 @@ const Movie kMovies[] = {
 	{"open_gop_end.mp4", "open_gop_end"},
 	{"open_gop_hevc.mkv", "open_gop_hevc"},
 	{"empty_last_packet.mp4", "empty_last_packet"},
+	{"sei_last_packet.mp4", "sei_last_packet"},
+	{"header_last_packet.mp4", "header_last_packet"},
 	{"no_ctts.mp4", "no_ctts"},
 	{"theora_offset.ogv", "theora_offset"},
 	{"theora444.ogv", "theora444"},

@@ -187,6 +187,8 @@ TEST(TrackCostOfOpening, TheLastGopIsDecodedOnlyWhereAPacketMayHoldNoPicture)
 		{"open_gop_end.mp4", 75, false},
 		{"open_gop_hevc.mkv", 75, false},
 		{"empty_last_packet.mp4", 11, true},   // its last packet holds a delimiter alone
+		{"sei_last_packet.mp4", 11, true},   // one SEI unit, and frames can only be counted
+		{"header_last_packet.mp4", 11, true},   // a slice header with nothing after it
 		{"cut_indexed.mp4", 50, true},   // its last packet is read in part
 		{"cut_leading.mp4", 72, true},   // and that packet is a leading picture
 	};
