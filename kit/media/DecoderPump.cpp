@@ -150,12 +150,17 @@ status_t DecoderPump::Receive(int* errors)
 
 status_t DecoderPump::Drain()
 {
-	// A decoder that will not drain has nothing more to give.
 	int drained = avcodec_send_packet(fCodec, nullptr);
-	if (drained < 0 && drained != AVERROR_EOF) {
+	if (drained == AVERROR(ENOMEM) || drained == AVERROR(EAGAIN)) {
+		// A decoder that will not drain has nothing more to give.
 		fEnded = true;
 		return drained == AVERROR(ENOMEM) ? B_NO_MEMORY : B_LAST_BUFFER_ERROR;
 	}
+	// Any other error is an earlier packet's, which frame threads tell as
+	// the null packet is taken: the decoder drains, and the pictures it
+	// holds still come out (the last ones of a file cut inside a packet).
+	if (drained < 0 && drained != AVERROR_EOF)
+		fErrors++;
 	fDrainSent = true;
 	return B_OK;
 }
