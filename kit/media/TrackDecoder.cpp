@@ -261,16 +261,20 @@ status_t TrackDecoder::CheckCountedTail(bool positions)
 {
 	int32 last = std::max(fIndex.KeyBefore(fIndex.CountPackets()), 0);
 	int32 from = positions ? fIndex.KeyBefore(last) : -1;
+	// The threads first: a decoder opened anew ends the run, and with it the
+	// packet the reader was moved to.
+	status_t status = UseThreads(Threads().ForPictures(
+		fIndex.CountPackets() - std::max(from, 0)));
+	if (status != B_OK)
+		return status;
 	ResetRun();
 	int32 landed = -1;
-	status_t status = from >= 0 ? fSeeker.SeekToPosition(from, &landed) : B_OK;
+	if (from >= 0)
+		status = fSeeker.SeekToPosition(from, &landed);
 	if (status == B_OK && landed < 0) {
 		ResetRun();
-		from = 0;
 		status = fReader.Open();
 	}
-	if (status == B_OK)
-		status = UseThreads(Threads().ForPictures(fIndex.CountPackets() - from));
 	if (status != B_OK)
 		return status;
 	PacketNaming naming;
