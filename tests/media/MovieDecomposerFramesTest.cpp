@@ -50,6 +50,9 @@ const Movie kMovies[] = {
 	{"two_video.mkv", "two_video"},
 	{"cut_indexed.mp4", "cut_indexed"},
 	{"cut_leading.mp4", "cut_leading"},
+	// Key frames 20 and 40 do not restart decoding: the ffmpeg tool's seek
+	// there (ffmpeg -ss 1 -i late_parameters.mp4 -frames:v 1) gives a picture
+	// 3.5 dB (PSNR) from frame 25, parsed with the wrong parameter sets.
 	{"late_parameters.mp4", "late_parameters"},
 	{"rotate90.mp4", "rotate90"},
 	{"rotate180.mp4", "rotate180"},
