@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -200,6 +201,21 @@ TEST(TrackCostOfOpening, TheLastGopIsDecodedOnlyWhereAPacketMayHoldNoPicture)
 	}
 }
 
+// Seeks to frame and reads it (320 by 240), checked against the reference:
+// the pictures decoded and the seeks made for it.
+std::pair<int64, int64> ReachChecked(TrackDecoder& decoder,
+	const media_fixtures::Reference& reference, int64 frame)
+{
+	std::vector<uint8> buffer(320 * 240 * 4);
+	int64 pictures = decoder.CountDecodedPictures();
+	int64 seeks = decoder.CountSeeks();
+	EXPECT_EQ(decoder.Seek(frame), B_OK) << frame;
+	EXPECT_EQ(decoder.Read(buffer.data(), 320, 240, 1280, nullptr), B_OK) << frame;
+	EXPECT_LE(media_fixtures::MeanDifference(buffer.data(), 1280, reference.Frame(frame), 320, 240),
+		media_fixtures::kTolerance) << frame;
+	return std::make_pair(decoder.CountDecodedPictures() - pictures, decoder.CountSeeks() - seeks);
+}
+
 // Key frames 20 and 40 of late_parameters.mp4 do not restart decoding: the
 // parameter sets their slices need come in the first packet alone. A frame
 // reached from one of them is decoded again from the start; afterwards a
@@ -213,17 +229,7 @@ TEST(TrackCostOfFalseKeyFrames, AKeyFrameFoundNotToRestartDecodingIsPassedOverNe
 	ASSERT_EQ(decoder.CountFrames(), 60);
 	media_fixtures::Reference reference;
 	ASSERT_TRUE(reference.Load("late_parameters"));
-	std::vector<uint8> buffer(320 * 240 * 4);
-	auto reach = [&](int64 frame) {
-		int64 pictures = decoder.CountDecodedPictures();
-		int64 seeks = decoder.CountSeeks();
-		EXPECT_EQ(decoder.Seek(frame), B_OK) << frame;
-		EXPECT_EQ(decoder.Read(buffer.data(), 320, 240, 1280, nullptr), B_OK) << frame;
-		EXPECT_LE(media_fixtures::MeanDifference(buffer.data(), 1280, reference.Frame(frame), 320,
-			240), media_fixtures::kTolerance) << frame;
-		return std::make_pair(decoder.CountDecodedPictures() - pictures,
-			decoder.CountSeeks() - seeks);
-	};
+	auto reach = [&](int64 frame) { return ReachChecked(decoder, reference, frame); };
 	// From key frame 40, then 20, then the start.
 	auto found = reach(45);
 	EXPECT_EQ(found.second, 3);
@@ -281,17 +287,7 @@ TEST(TrackCostWithoutTimestamps, RunsFromTheStartTeachWhereKeyFramesLie)
 	ASSERT_EQ(decoder.CountFrames(), 50);
 	media_fixtures::Reference reference;
 	ASSERT_TRUE(reference.Load("mpeg4"));
-	std::vector<uint8> buffer(320 * 240 * 4);
-	auto reach = [&](int64 frame) {
-		int64 pictures = decoder.CountDecodedPictures();
-		int64 seeks = decoder.CountSeeks();
-		EXPECT_EQ(decoder.Seek(frame), B_OK) << frame;
-		EXPECT_EQ(decoder.Read(buffer.data(), 320, 240, 1280, nullptr), B_OK) << frame;
-		EXPECT_LE(media_fixtures::MeanDifference(buffer.data(), 1280, reference.Frame(frame), 320,
-			240), media_fixtures::kTolerance) << frame;
-		return std::make_pair(decoder.CountDecodedPictures() - pictures,
-			decoder.CountSeeks() - seeks);
-	};
+	auto reach = [&](int64 frame) { return ReachChecked(decoder, reference, frame); };
 	// Nothing learned yet: from the start, which numbers frames 0 to 30.
 	auto first = reach(30);
 	EXPECT_EQ(first.first, 31);
