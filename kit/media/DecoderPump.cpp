@@ -71,6 +71,7 @@ status_t DecoderPump::Open(const AVStream* stream, const DecoderThreads& threads
 	if (error < 0)
 		return error == AVERROR(ENOMEM) ? B_NO_MEMORY : B_MEDIA_DECODER_FAILED;
 	context->pkt_timebase = stream->time_base;
+	fErrorLines.Watch(context.get());
 	threads.ApplyTo(context.get());
 #ifdef CADRELLE_PACKET_OPAQUE
 	context->flags |= AV_CODEC_FLAG_COPY_OPAQUE;
@@ -134,6 +135,7 @@ status_t DecoderPump::Receive(int* errors)
 		if (error == AVERROR(ENOMEM))
 			return B_NO_MEMORY;
 		if (error != AVERROR(EAGAIN)) {
+			fErrors++;
 			if (++*errors > kMaxErrorsInARow)
 				return B_MEDIA_DECODE_FAILED;
 			continue;
@@ -148,12 +150,17 @@ status_t DecoderPump::Receive(int* errors)
 
 status_t DecoderPump::Drain()
 {
-	// A decoder that will not drain has nothing more to give.
 	int drained = avcodec_send_packet(fCodec, nullptr);
-	if (drained < 0 && drained != AVERROR_EOF) {
+	if (drained == AVERROR(ENOMEM) || drained == AVERROR(EAGAIN)) {
+		// A decoder that will not drain has nothing more to give.
 		fEnded = true;
 		return drained == AVERROR(ENOMEM) ? B_NO_MEMORY : B_LAST_BUFFER_ERROR;
 	}
+	// Any other error is an earlier packet's, which frame threads tell as
+	// the null packet is taken: the decoder drains, and the pictures it
+	// holds still come out (the last ones of a file cut inside a packet).
+	if (drained < 0 && drained != AVERROR_EOF)
+		fErrors++;
 	fDrainSent = true;
 	return B_OK;
 }
@@ -195,6 +202,8 @@ status_t DecoderPump::NextPicture(PacketReader& reader, PictureNaming& naming, i
 		reader.Drop();
 		if (error == AVERROR(ENOMEM))
 			return B_NO_MEMORY;
+		if (error < 0)
+			fErrors++;
 		if (error < 0 && ++errors > kMaxErrorsInARow)
 			return B_MEDIA_DECODE_FAILED;
 	}

@@ -10,6 +10,7 @@
 
 #include <SupportDefs.h>
 
+#include "DecoderErrors.h"
 #include "DecoderThreads.h"
 
 struct AVCodecContext;
@@ -53,6 +54,9 @@ public:
 	AVFrame* Picture() const { return fPicture; }
 	bool Ended() const { return fEnded; }
 	int64 CountPictures() const { return fPictures; }
+	// How many times the decoder refused a packet, failed a picture of
+	// NextPicture's runs or logged an error, since the pump was made.
+	int64 CountErrors() const { return fErrors + fErrorLines.Count(); }
 
 	// The picture's presentation timestamp, or the best guess the decoder
 	// has; PacketIndex::kNoTimestamp when it has neither.
@@ -74,4 +78,6 @@ private:
 	bool fEnded = false;
 	bool fDrainSent = false;
 	int64 fPictures = 0;
+	int64 fErrors = 0;
+	DecoderErrors fErrorLines;
 };

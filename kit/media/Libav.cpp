@@ -2,6 +2,21 @@
 
 #include <mutex>
 
+#include "DecoderErrors.h"
+
+namespace {
+
+// Every line of the libraries' log passes here: a decoder's errors are
+// counted for its pump, and the line goes on as the libraries would have
+// sent it.
+void log_line(void* context, int level, const char* format, va_list arguments)
+{
+	DecoderErrors::Note(context, level);
+	av_log_default_callback(context, level, format, arguments);
+}
+
+} // namespace
+
 status_t status_for_averror(int error, status_t fallback)
 {
 	if (error >= 0)
@@ -35,5 +50,8 @@ status_t status_for_averror(int error, status_t fallback)
 void quiet_libav_logging()
 {
 	static std::once_flag once;
-	std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+	std::call_once(once, [] {
+		av_log_set_level(AV_LOG_QUIET);
+		av_log_set_callback(log_line);
+	});
 }

@@ -130,6 +130,16 @@ int32 PacketIndex::KeyPacketFor(int64 frame, int32 limit) const
 	return -1;
 }
 
+int64 PacketIndex::FrameOfPacket(int32 ordinal) const
+{
+	if (fHasTimestamps)
+		return -1;
+	auto found = std::lower_bound(fFrames.begin(), fFrames.end(), ordinal);
+	if (found == fFrames.end() || *found != ordinal)
+		return -1;
+	return int64(found - fFrames.begin());
+}
+
 int32 PacketIndex::KeyBefore(int32 ordinal) const
 {
 	auto found = std::lower_bound(fKeys.begin(), fKeys.end(), ordinal);

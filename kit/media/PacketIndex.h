@@ -54,6 +54,10 @@ public:
 	// decoding must start at the very start of the stream.
 	int32 KeyPacketFor(int64 frame, int32 limit) const;
 
+	// Without timestamps, where frames are the packets shown in decode
+	// order: the frame of packet ordinal, -1 when it is none.
+	int64 FrameOfPacket(int32 ordinal) const;
+
 	// The last key packet before ordinal, -1 when there is none.
 	int32 KeyBefore(int32 ordinal) const;
 

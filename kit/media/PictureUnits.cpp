@@ -6,6 +6,14 @@
 
 namespace {
 
+// A slice unit shorter than this may be its header with nothing after it,
+// from which the decoder makes no picture (a file cut there, or a writer
+// that stopped): a header alone takes a few bytes, and more only with long
+// reference lists or weight tables, while a picture's first slice with any
+// data is longer, unless the picture is tiny or repeats the one before.
+// Doubting such a short one costs a decode of the last GOP.
+constexpr size_t kShortestSlice = 32;
+
 // The first name of the demuxer: "mov" for "mov,mp4,m4a,3gp,3g2,mj2".
 bool DemuxerIs(const AVFormatContext* context, const char* name)
 {
@@ -117,7 +125,9 @@ PictureUnits::Unit PictureUnits::Classify(const uint8* unit, size_t size) const
 				if (size < 2)
 					return Unit::Doubtful;
 				// first_mb_in_slice is ue(v): 0 is the single bit 1.
-				return (unit[1] & 0x80) ? Unit::PictureStart : Unit::Slice;
+				if (!(unit[1] & 0x80))
+					return Unit::Slice;
+				return size < kShortestSlice ? Unit::Doubtful : Unit::PictureStart;
 			case 2:
 			case 3:
 			case 4:     // data partitions
@@ -146,7 +156,9 @@ PictureUnits::Unit PictureUnits::Classify(const uint8* unit, size_t size) const
 		if (size < 3)
 			return Unit::Doubtful;
 		// first_slice_segment_in_pic_flag
-		return (unit[2] & 0x80) ? Unit::PictureStart : Unit::Slice;
+		if (!(unit[2] & 0x80))
+			return Unit::Slice;
+		return size < kShortestSlice ? Unit::Doubtful : Unit::PictureStart;
 	}
 	if (type == 36 || type == 37)    // end of sequence, end of bitstream
 		return Unit::Doubtful;

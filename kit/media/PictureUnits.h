@@ -8,7 +8,8 @@
 // A packet is plain when the demuxer delivered it whole, as its container
 // stored it, and it is not empty; and where its codec predicts pictures from
 // others (H.264, HEVC), when its units are well formed and one of them is the
-// first slice of a picture of the base layer, and none ends the sequence or
+// first slice of a picture of the base layer, longer than a slice header
+// alone may be (see kShortestSlice), and none ends the sequence or
 // is a broken link (after which the decoder drops the pictures that lead the
 // key frame). Anything else is not plain, which costs a decode, never a frame.
 // A packet that is whole and well formed yet damaged inside is taken for a

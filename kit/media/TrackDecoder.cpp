@@ -14,6 +14,26 @@ namespace {
 // from a later key packet passed without delivering.
 constexpr int kMaxBackoffs = 2;
 
+// What the decoder says of a picture it could not make as coded: errors in
+// its slices, concealment, a reference missing, or the corrupt flag.
+bool reported_damaged(const AVFrame* picture)
+{
+	return picture->decode_error_flags != 0 || (picture->flags & AV_FRAME_FLAG_CORRUPT) != 0;
+}
+
+// Names each picture by the ordinal of the packet it came from: which
+// packets become pictures, where frames can only be counted.
+class PacketNaming : public PictureNaming {
+public:
+	void EndRun() override {}
+	void StartFromTheTop() override {}
+	void StartAt(int32, int32) override {}
+	int64 Name(const AVFrame& picture) override { return DecoderPump::OrdinalOf(&picture); }
+	bool Reaches(int64) const override { return true; }
+	int64 PicturesToReach(int64) const override { return -1; }
+	int32 KeyFor(int64, int32) const override { return -1; }
+};
+
 } // namespace
 
 TrackDecoder::TrackDecoder(const char* path, int32 stream, const PictureOrientation& orientation)
@@ -79,7 +99,10 @@ status_t TrackDecoder::StartRunWithThreadsFor(int64 frame)
 	// begins; a run from a key packet elsewhere is a seek, which wants its
 	// one frame soon.
 	ThreadChoice choice = Threads();
-	int64 pictures = fNaming->PicturesToReach(frame);
+	// A run that starts before a key packet that does not restart decoding
+	// is taken for a long one.
+	int64 pictures = StartKeyFor(frame, INT32_MAX) == fNaming->KeyFor(frame, INT32_MAX)
+		? fNaming->PicturesToReach(frame) : -1;
 	status_t status = UseThreads(pictures < 0 ? choice.ForRun() : choice.ForPictures(pictures));
 	if (status != B_OK)
 		return status;
@@ -124,10 +147,10 @@ status_t TrackDecoder::BuildIndex()
 				return status;
 		}
 	}
+	bool unique = false;
 	if (!fIndex.HasTimestamps() && fDecoderStatus == B_OK) {
 		// Packets are found again by their place in the file; without one
 		// each, a run can start only at the start.
-		bool unique = false;
 		status = fSeeker.IndexPositions(&unique);
 		if (status == B_OK)
 			status = fByCount.Init(unique);
@@ -142,11 +165,11 @@ status_t TrackDecoder::BuildIndex()
 	// last packet of a few bytes): unless every packet from the last key
 	// packet on plainly holds a picture, the last GOP is decoded to see which
 	// of its packets become pictures.
-	if (fDecoderStatus != B_OK || !fIndex.HasTimestamps())
+	if (fDecoderStatus != B_OK)
 		return B_OK;
-	if (lastDoubtful < fIndex.KeyBefore(fIndex.CountPackets()))
+	if (lastDoubtful < std::max(fIndex.KeyBefore(fIndex.CountPackets()), 0))
 		return B_OK;
-	return CheckTail();
+	return fIndex.HasTimestamps() ? CheckTail() : CheckCountedTail(unique);
 }
 
 // Decodes from the very start until the first picture comes out: packets
@@ -230,6 +253,57 @@ status_t TrackDecoder::CheckTail()
 	return B_OK;
 }
 
+// The same where frames can only be counted: the packets from the last key
+// packet on that come out of the decoder as pictures, in a run from the key
+// packet before it (whose pictures may lead the last key frame), or from the
+// start where packets cannot be found by their place.
+status_t TrackDecoder::CheckCountedTail(bool positions)
+{
+	int32 last = std::max(fIndex.KeyBefore(fIndex.CountPackets()), 0);
+	int32 from = positions ? fIndex.KeyBefore(last) : -1;
+	// The threads first: a decoder opened anew ends the run, and with it the
+	// packet the reader was moved to.
+	status_t status = UseThreads(Threads().ForPictures(
+		fIndex.CountPackets() - std::max(from, 0)));
+	if (status != B_OK)
+		return status;
+	ResetRun();
+	int32 landed = -1;
+	if (from >= 0)
+		status = fSeeker.SeekToPosition(from, &landed);
+	if (status == B_OK && landed < 0) {
+		ResetRun();
+		status = fReader.Open();
+	}
+	if (status != B_OK)
+		return status;
+	PacketNaming naming;
+	std::vector<int64> shown;
+	int64 ordinal = -1;
+	while ((status = fPump.NextPicture(fReader, naming, &ordinal)) == B_OK) {
+		av_frame_unref(fPump.Picture());
+		if (ordinal < last)
+			continue;
+		// Frames are the packets in decode order here.
+		int64 frame = fIndex.FrameOfPacket(int32(ordinal));
+		if (frame < 0)
+			continue;
+		try {
+			shown.push_back(frame);
+		} catch (const std::bad_alloc&) {
+			ResetRun();
+			return B_NO_MEMORY;
+		}
+	}
+	ResetRun();
+	if (status != B_LAST_BUFFER_ERROR)
+		return status == B_NO_MEMORY ? status : B_OK;
+	std::sort(shown.begin(), shown.end());
+	shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+	fIndex.KeepShownFrames(last, shown);
+	return B_OK;
+}
+
 int64 TrackDecoder::CountFrames()
 {
 	return Prepare() == B_OK ? fIndex.CountFrames() : 0;
@@ -256,9 +330,12 @@ void TrackDecoder::ResetRun()
 	fRunPictures = 0;
 	fLastPicture = -1;
 	fHolding = false;
+	fRunFalseStart = false;
 	fNaming->EndRun();
 	fReader.Reset();
 	fPump.Flush();
+	// Flushed, the decoder's threads have finished what they were given.
+	fRunErrors = fPump.CountErrors();
 }
 
 status_t TrackDecoder::StartFromTheTop()
@@ -290,9 +367,17 @@ status_t TrackDecoder::StartRunAt(int32 key)
 	return B_OK;
 }
 
-status_t TrackDecoder::StartRunFor(int64 frame, int32 limit)
+int32 TrackDecoder::StartKeyFor(int64 frame, int32 limit) const
 {
 	int32 key = fNaming->KeyFor(frame, limit);
+	while (key >= 0 && fFalseKeys.count(key) != 0)
+		key = fNaming->KeyFor(frame, key);
+	return key;
+}
+
+status_t TrackDecoder::StartRunFor(int64 frame, int32 limit)
+{
+	int32 key = StartKeyFor(frame, limit);
 	return key < 0 ? StartFromTheTop() : StartRunAt(key);
 }
 
@@ -305,7 +390,11 @@ bool TrackDecoder::CanContinueTo(int64 frame) const
 		return false;
 	if (fPump.Ended() && !(fHolding && frame == fHeldFrame))
 		return false;
-	return fNaming->Reaches(frame);
+	if (fNaming->Reaches(frame))
+		return true;
+	// Past key packets that do not restart decoding: a run begun where a
+	// new one would begin reaches the frame as soon.
+	return !fFalseKeys.empty() && StartKeyFor(frame, INT32_MAX) == fRunKey;
 }
 
 status_t TrackDecoder::NextPicture(int64* frame)
@@ -319,8 +408,34 @@ status_t TrackDecoder::NextPicture(int64* frame)
 	if (status == B_OK) {
 		fRunPictures++;
 		fLastPicture = *frame;
+		NoteDamage();
 	}
 	return status;
+}
+
+void TrackDecoder::NoteDamage()
+{
+	// Only the start of a run is judged: what the decoder says by the time
+	// its first picture is out. Later damage is where the file is damaged
+	// (the sequential decode has it too), or a cut end being decoded by
+	// another thread while this picture came out.
+	if (fRunPictures != 1 || fRunKey < 0)
+		return;
+	fRunFalseStart = fPump.CountErrors() != fRunErrors || reported_damaged(fPump.Picture());
+}
+
+status_t TrackDecoder::RestartIfFalseStart(int64 target, bool* again)
+{
+	*again = false;
+	if (!fRunFalseStart || fRunKey < 0)
+		return B_OK;
+	// Forgetting costs a decode from further back next time, never a frame.
+	try {
+		fFalseKeys.insert(fRunKey);
+	} catch (const std::bad_alloc&) {
+	}
+	*again = true;
+	return StartRunFor(target, fRunKey);
 }
 
 status_t TrackDecoder::Seek(int64 frame)
@@ -449,6 +564,14 @@ status_t TrackDecoder::DecodeTarget(int64 target)
 			fHeldFrame = number;
 			fNextFrame = target + 1;
 			return B_MEDIA_DECODE_FAILED;
+		}
+		bool again = false;
+		status = RestartIfFalseStart(target, &again);
+		if (status != B_OK)
+			return status;
+		if (again) {
+			av_frame_unref(picture);
+			continue;
 		}
 		return B_OK;
 	}

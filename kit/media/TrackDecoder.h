@@ -7,6 +7,7 @@
 // frame.
 
 #include <memory>
+#include <set>
 
 #include <MediaDefs.h>
 #include <SupportDefs.h>
@@ -70,17 +71,29 @@ private:
 	status_t BuildIndex();
 	status_t DropFramesBeforeFirstPicture();
 	status_t CheckTail();
+	// positions: packets can be found again by their place in the file.
+	status_t CheckCountedTail(bool positions);
 
 	void ResetRun();
 	status_t StartFromTheTop();
-	// A run for frame from the key packet before ordinal limit.
+	// A run for frame from the key packet before ordinal limit that is not
+	// known to fail to restart decoding; StartKeyFor tells which (-1 the
+	// very start).
 	status_t StartRunFor(int64 frame, int32 limit);
+	int32 StartKeyFor(int64 frame, int32 limit) const;
 	// A run from key packet key, or one before it where the demuxer lands.
 	status_t StartRunAt(int32 key);
 	bool CanContinueTo(int64 frame) const;
 	// The next picture of the run, with its frame number; B_LAST_BUFFER_ERROR
 	// when the stream has no more.
 	status_t NextPicture(int64* frame);
+	// Notes whether the decoder called the start of a run begun at a key
+	// packet damaged: then that key packet does not restart decoding.
+	void NoteDamage();
+	// After the target came out of a run whose start was damaged: that key
+	// packet is remembered, and the run restarted further back (*again), as
+	// far as the start of the stream, for the target to be decoded anew.
+	status_t RestartIfFalseStart(int64 target, bool* again);
 	int64 PictureTimestamp() const { return DecoderPump::Timestamp(fPump.Picture()); }
 	// The frame a read now is for, once the track is prepared and can be
 	// decoded; B_LAST_BUFFER_ERROR past the last frame.
@@ -117,6 +130,14 @@ private:
 	int64 fLastPicture = -1;       // number of the last of them
 	bool fHolding = false;         // the pump holds a picture ahead of the one asked for
 	int64 fHeldFrame = -1;
+	// The decoder said the start of the run was damaged: errors logged or
+	// refused packets since the run began (fRunErrors was the count then),
+	// or a damaged first picture.
+	bool fRunFalseStart = false;
+	int64 fRunErrors = 0;
+	// For as long as the track is open: key packets that do not restart
+	// decoding.
+	std::set<int32> fFalseKeys;
 
 	frame_facts fLastFacts;
 	bool fKeyFramesOnly = false;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -39,6 +40,8 @@ const Movie kMovies[] = {
 	{"open_gop_end.mp4", "open_gop_end"},
 	{"open_gop_hevc.mkv", "open_gop_hevc"},
 	{"empty_last_packet.mp4", "empty_last_packet"},
+	{"sei_last_packet.mp4", "sei_last_packet"},
+	{"header_last_packet.mp4", "header_last_packet"},
 	{"no_ctts.mp4", "no_ctts"},
 	{"theora_offset.ogv", "theora_offset"},
 	{"theora444.ogv", "theora444"},
@@ -47,6 +50,10 @@ const Movie kMovies[] = {
 	{"two_video.mkv", "two_video"},
 	{"cut_indexed.mp4", "cut_indexed"},
 	{"cut_leading.mp4", "cut_leading"},
+	// Key frames 20 and 40 do not restart decoding: the ffmpeg tool's seek
+	// there (ffmpeg -ss 1 -i late_parameters.mp4 -frames:v 1) gives a picture
+	// 3.5 dB (PSNR) from frame 25, parsed with the wrong parameter sets.
+	{"late_parameters.mp4", "late_parameters"},
 	{"rotate90.mp4", "rotate90"},
 	{"rotate180.mp4", "rotate180"},
 	{"rotate270.mp4", "rotate270"},
@@ -142,6 +149,54 @@ std::string Name(const testing::TestParamInfo<Movie>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DecodedFrames, testing::ValuesIn(kMovies), Name);
+
+// One movie cut short at many places in its last three frames, in each
+// container family (cuts/list, from make_fixtures.sh): it counts the frames
+// the ffmpeg tool decodes from it, and every one of them reads in order, in
+// reverse and shuffled. Frames well before the cut are the whole movie's.
+TEST(CutShort, CountIsTheToolsAndEveryCountedFrameReads)
+{
+	Reference whole;
+	ASSERT_TRUE(whole.Load("cut_sweep"));
+	std::ifstream list(media_fixtures::Path("cuts/list"));
+	ASSERT_TRUE(list.good());
+	std::string name;
+	int64 frames = 0;
+	int cuts = 0;
+	while (list >> name >> frames) {
+		SCOPED_TRACE(name);
+		cuts++;
+		std::vector<int64> inOrder(static_cast<size_t>(frames));
+		std::iota(inOrder.begin(), inOrder.end(), 0);
+		std::vector<int64> reversed(inOrder.rbegin(), inOrder.rend());
+		std::vector<int64> shuffled = inOrder;
+		std::mt19937 random(static_cast<uint32>(cuts));
+		std::shuffle(shuffled.begin(), shuffled.end(), random);
+		for (const std::vector<int64>* order : {&inOrder, &reversed, &shuffled}) {
+			SCOPED_TRACE(order == &inOrder ? "in order" : order == &reversed ? "reversed" : "shuffled");
+			entry_ref ref;
+			ref.set_directory_path(media_fixtures::Path("cuts").c_str());
+			ref.set_name(name.c_str());
+			MovieDecomposer decomposer(ref);
+			if (frames == 0) {
+				EXPECT_TRUE(decomposer.InitCheck() != B_OK || decomposer.CountFrames() == 0);
+				break;
+			}
+			ASSERT_EQ(decomposer.InitCheck(), B_OK);
+			ASSERT_EQ(decomposer.CountFrames(), frames);
+			for (int64 n : *order) {
+				std::unique_ptr<BBitmap> bitmap(decomposer.GetBitmap(n));
+				ASSERT_TRUE(bitmap && bitmap->IsValid()) << "frame " << n;
+				if (n < whole.frames - 6) {
+					EXPECT_LE(MeanDifference(static_cast<const uint8*>(bitmap->Bits()),
+						bitmap->BytesPerRow(), whole.Frame(n), whole.width, whole.height),
+						kTolerance) << "frame " << n;
+				}
+			}
+		}
+	}
+	EXPECT_GT(cuts, 0);
+}
 
 // The three rotated movies hold the same stored pictures, each shown a
 // quarter turn further anticlockwise than the one before: a picture of one,

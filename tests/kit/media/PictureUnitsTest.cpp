@@ -29,23 +29,32 @@ Bytes Prefixed(std::initializer_list<Bytes> units)
 	return packet;
 }
 
+// A slice: its first bytes, then data enough for a picture.
+Bytes Slice(Bytes start)
+{
+	start.resize(48, 0x5a);
+	return start;
+}
+
 // H.264 units: a delimiter, parameter sets, slices whose first byte after
 // the header says whether they start the picture, the end of the stream.
 const Bytes kDelimiter = {0x09, 0xf0};
 const Bytes kSps = {0x67, 0x42, 0xc0, 0x1e};
 const Bytes kPps = {0x68, 0xce, 0x3c, 0x80};
-const Bytes kIdrStart = {0x65, 0x88, 0x84, 0x21};
-const Bytes kSliceStart = {0x41, 0x9a, 0x02, 0x0c};
-const Bytes kSliceLater = {0x41, 0x42, 0x02, 0x0c};   // first_mb_in_slice 1
+const Bytes kIdrStart = Slice({0x65, 0x88, 0x84, 0x21});
+const Bytes kSliceStart = Slice({0x41, 0x9a, 0x02, 0x0c});
+const Bytes kSliceLater = Slice({0x41, 0x42, 0x02, 0x0c});   // first_mb_in_slice 1
+const Bytes kSliceHeaderAlone = {0x41, 0x9a, 0x02, 0x0c};
 const Bytes kEndOfStream = {0x0b};
 // HEVC units: two-byte headers.
 const Bytes kHevcDelimiter = {0x46, 0x01, 0x50};
-const Bytes kHevcIdrStart = {0x26, 0x01, 0xaf, 0x09};   // IDR_W_RADL, first slice
-const Bytes kHevcTrailLater = {0x02, 0x01, 0x2f, 0x09};  // TRAIL_R, a later slice
-const Bytes kHevcLayerOne = {0x26, 0x09, 0xaf, 0x09};    // nuh_layer_id 1
+const Bytes kHevcIdrStart = Slice({0x26, 0x01, 0xaf, 0x09});   // IDR_W_RADL, first slice
+const Bytes kHevcTrailLater = Slice({0x02, 0x01, 0x2f, 0x09});  // TRAIL_R, a later slice
+const Bytes kHevcTrailHeaderAlone = {0x02, 0x01, 0xaf, 0x09};
+const Bytes kHevcLayerOne = Slice({0x26, 0x09, 0xaf, 0x09});    // nuh_layer_id 1
 const Bytes kHevcEndOfSequence = {0x48, 0x01};
-const Bytes kHevcBrokenLink = {0x20, 0x01, 0xaf, 0x09};   // BLA_W_LP, first slice
-const Bytes kHevcCraStart = {0x2a, 0x01, 0xaf, 0x09};     // CRA, first slice
+const Bytes kHevcBrokenLink = Slice({0x20, 0x01, 0xaf, 0x09});   // BLA_W_LP, first slice
+const Bytes kHevcCraStart = Slice({0x2a, 0x01, 0xaf, 0x09});     // CRA, first slice
 
 const Bytes kAvcC = {0x01, 0x42, 0xc0, 0x1e, 0xff, 0xe0, 0x00};
 Bytes HvcC()
@@ -114,6 +123,10 @@ TEST(PictureUnits, PacketsPlainlyHoldingAPictureAreToldFromTheRest)
 			Prefixed({kSliceStart, kSliceLater}), 0, true},
 		{"a delimiter alone", "mov", AV_CODEC_ID_H264, kAvcC, Prefixed({kDelimiter}), 0, false},
 		{"a later slice alone", "mov", AV_CODEC_ID_H264, kAvcC, Prefixed({kSliceLater}), 0, false},
+		{"a slice header with nothing after it", "mov", AV_CODEC_ID_H264, kAvcC,
+			Prefixed({kDelimiter, kSliceHeaderAlone}), 0, false},
+		{"a one-byte unit that is no picture", "mov", AV_CODEC_ID_H264, kAvcC,
+			Prefixed({Bytes{0x06}}), 0, false},
 		{"the stream ends after the picture", "mov", AV_CODEC_ID_H264, kAvcC,
 			Prefixed({kIdrStart, kEndOfStream}), 0, false},
 		{"read in part", "mov", AV_CODEC_ID_H264, kAvcC, picture, AV_PKT_FLAG_CORRUPT, false},
@@ -134,6 +147,8 @@ TEST(PictureUnits, PacketsPlainlyHoldingAPictureAreToldFromTheRest)
 		{"HEVC picture", "matroska", AV_CODEC_ID_HEVC, HvcC(), hevc, 0, true},
 		{"HEVC later slice alone", "matroska", AV_CODEC_ID_HEVC, HvcC(),
 			Prefixed({kHevcTrailLater}), 0, false},
+		{"HEVC slice header with nothing after it", "matroska", AV_CODEC_ID_HEVC, HvcC(),
+			Prefixed({kHevcDelimiter, kHevcTrailHeaderAlone}), 0, false},
 		{"HEVC picture of another layer", "matroska", AV_CODEC_ID_HEVC, HvcC(),
 			Prefixed({kHevcLayerOne}), 0, false},
 		{"HEVC sequence ends after the picture", "matroska", AV_CODEC_ID_HEVC, HvcC(),

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -187,6 +188,8 @@ TEST(TrackCostOfOpening, TheLastGopIsDecodedOnlyWhereAPacketMayHoldNoPicture)
 		{"open_gop_end.mp4", 75, false},
 		{"open_gop_hevc.mkv", 75, false},
 		{"empty_last_packet.mp4", 11, true},   // its last packet holds a delimiter alone
+		{"sei_last_packet.mp4", 11, true},   // one SEI unit, and frames can only be counted
+		{"header_last_packet.mp4", 11, true},   // a slice header with nothing after it
 		{"cut_indexed.mp4", 50, true},   // its last packet is read in part
 		{"cut_leading.mp4", 72, true},   // and that packet is a leading picture
 	};
@@ -196,6 +199,50 @@ TEST(TrackCostOfOpening, TheLastGopIsDecodedOnlyWhereAPacketMayHoldNoPicture)
 		EXPECT_EQ(decoder.CountFrames(), c.frames) << c.fixture;
 		EXPECT_EQ(decoder.CountDecodedPictures() > 0, c.decodes) << c.fixture;
 	}
+}
+
+// Seeks to frame and reads it (320 by 240), checked against the reference:
+// the pictures decoded and the seeks made for it.
+std::pair<int64, int64> ReachChecked(TrackDecoder& decoder,
+	const media_fixtures::Reference& reference, int64 frame)
+{
+	std::vector<uint8> buffer(320 * 240 * 4);
+	int64 pictures = decoder.CountDecodedPictures();
+	int64 seeks = decoder.CountSeeks();
+	EXPECT_EQ(decoder.Seek(frame), B_OK) << frame;
+	EXPECT_EQ(decoder.Read(buffer.data(), 320, 240, 1280, nullptr), B_OK) << frame;
+	EXPECT_LE(media_fixtures::MeanDifference(buffer.data(), 1280, reference.Frame(frame), 320, 240),
+		media_fixtures::kTolerance) << frame;
+	return std::make_pair(decoder.CountDecodedPictures() - pictures, decoder.CountSeeks() - seeks);
+}
+
+// Key frames 20 and 40 of late_parameters.mp4 do not restart decoding: the
+// parameter sets their slices need come in the first packet alone. A frame
+// reached from one of them is decoded again from the start; afterwards a
+// frame behind the decoder in their GOPs is reached from the start at once,
+// with one seek, and one ahead by decoding on.
+TEST(TrackCostOfFalseKeyFrames, AKeyFrameFoundNotToRestartDecodingIsPassedOverNextTime)
+{
+	TrackDecoder decoder(media_fixtures::Path("late_parameters.mp4").c_str(), 0,
+		PictureOrientation());
+	ASSERT_EQ(decoder.CanDecode(), B_OK);
+	ASSERT_EQ(decoder.CountFrames(), 60);
+	media_fixtures::Reference reference;
+	ASSERT_TRUE(reference.Load("late_parameters"));
+	auto reach = [&](int64 frame) { return ReachChecked(decoder, reference, frame); };
+	// From key frame 40, then 20, then the start.
+	auto found = reach(45);
+	EXPECT_EQ(found.second, 3);
+	EXPECT_GE(found.first, 46);
+	for (int64 frame : {25, 21}) {
+		auto known = reach(frame);
+		EXPECT_EQ(known.second, 1) << frame;
+		EXPECT_GE(known.first, frame + 1) << frame;
+	}
+	// Ahead, past key frame 40: on from where the run stands.
+	auto ahead = reach(41);
+	EXPECT_EQ(ahead.second, 0);
+	EXPECT_LE(ahead.first, 41 - 21 + 3);
 }
 
 // Blocks of 8 in any number across, from 8-bit and 10-bit pictures.
@@ -240,17 +287,7 @@ TEST(TrackCostWithoutTimestamps, RunsFromTheStartTeachWhereKeyFramesLie)
 	ASSERT_EQ(decoder.CountFrames(), 50);
 	media_fixtures::Reference reference;
 	ASSERT_TRUE(reference.Load("mpeg4"));
-	std::vector<uint8> buffer(320 * 240 * 4);
-	auto reach = [&](int64 frame) {
-		int64 pictures = decoder.CountDecodedPictures();
-		int64 seeks = decoder.CountSeeks();
-		EXPECT_EQ(decoder.Seek(frame), B_OK) << frame;
-		EXPECT_EQ(decoder.Read(buffer.data(), 320, 240, 1280, nullptr), B_OK) << frame;
-		EXPECT_LE(media_fixtures::MeanDifference(buffer.data(), 1280, reference.Frame(frame), 320,
-			240), media_fixtures::kTolerance) << frame;
-		return std::make_pair(decoder.CountDecodedPictures() - pictures,
-			decoder.CountSeeks() - seeks);
-	};
+	auto reach = [&](int64 frame) { return ReachChecked(decoder, reference, frame); };
 	// Nothing learned yet: from the start, which numbers frames 0 to 30.
 	auto first = reach(30);
 	EXPECT_EQ(first.first, 31);
