@@ -113,7 +113,7 @@ pass() {
 			# shellcheck disable=SC2086 # the extra options are words
 			run theirs "$@" ffmpeg -nostdin -v error -i movie.mp4 $extra -start_number 0 "theirs/%d.$ext"
 			echo "$wall $cpu $bytes" >> theirs.txt
-			div "$ours_wall" "$wall" >> ratios.txt
+			echo "$(div "$ours_wall" "$wall")" >> ratios.txt
 			i=$((i + 1))
 		done
 		ow=$(cut -d' ' -f1 ours.txt | median)
@@ -152,7 +152,7 @@ pass() {
 		run ours "$@" "$split" movie.mp4 --frames "0-$last" --format webp --out ours -q
 		many=$wall
 		run one "$@" "$split" movie.mp4 --frames "0-$last" --format webp --out one -q --threads 1
-		div "$wall" "$many" >> ratios.txt
+		echo "$(div "$wall" "$many")" >> ratios.txt
 		i=$((i + 1))
 	done
 	speedup=$(median < ratios.txt)
