@@ -45,140 +45,140 @@ lists=$(find $units -type f -name CMakeLists.txt 2>/dev/null | sort)
 
 printf '%s\n' "$layers" | awk -v sources="$sources" -v lists="$lists" '
 function unit_of(path,    u, best) {
-	best = ""
-	for (u in allowed_any)
-		if (index(path, u "/") == 1 && length(u) > length(best))
-			best = u
-	return best
+  best = ""
+  for (u in allowed_any)
+    if (index(path, u "/") == 1 && length(u) > length(best))
+      best = u
+  return best
 }
 function dirname(path) {
-	if (path !~ /\//)
-		return "."
-	sub(/\/[^\/]*$/, "", path)
-	return path
+  if (path !~ /\//)
+    return "."
+  sub(/\/[^\/]*$/, "", path)
+  return path
 }
 function basename(path) {
-	sub(/^.*\//, "", path)
-	return path
+  sub(/^.*\//, "", path)
+  return path
 }
 # Folds "a/./b" and "a/x/../b" into "a/b".
 function normal(path,    n, parts, out, depth, i) {
-	n = split(path, parts, "/")
-	depth = 0
-	for (i = 1; i <= n; i++) {
-		if (parts[i] == "" || parts[i] == ".")
-			continue
-		if (parts[i] == ".." && depth > 0 && out[depth] != "..") {
-			depth--
-			continue
-		}
-		out[++depth] = parts[i]
-	}
-	path = ""
-	for (i = 1; i <= depth; i++)
-		path = path (i > 1 ? "/" : "") out[i]
-	return path
+  n = split(path, parts, "/")
+  depth = 0
+  for (i = 1; i <= n; i++) {
+    if (parts[i] == "" || parts[i] == ".")
+      continue
+    if (parts[i] == ".." && depth > 0 && out[depth] != "..") {
+      depth--
+      continue
+    }
+    out[++depth] = parts[i]
+  }
+  path = ""
+  for (i = 1; i <= depth; i++)
+    path = path (i > 1 ? "/" : "") out[i]
+  return path
 }
 function complain(where, what, target_unit, unit) {
-	printf "check-layers: %s %s from %s, which %s may not use\n", where, what, target_unit, unit
-	failures++
+  printf "check-layers: %s %s from %s, which %s may not use\n", where, what, target_unit, unit
+  failures++
 }
 {
-	unit = $1
-	sub(/:$/, "", unit)
-	allowed_any[unit] = 1
-	for (i = 2; i <= NF; i++)
-		allowed[unit, $i] = 1
+  unit = $1
+  sub(/:$/, "", unit)
+  allowed_any[unit] = 1
+  for (i = 2; i <= NF; i++)
+    allowed[unit, $i] = 1
 }
 END {
-	n = split(sources, files, "\n")
-	for (i = 1; i <= n; i++) {
-		exists[files[i]] = 1
-		if (files[i] ~ /\.h$/) {
-			name = basename(files[i])
-			if (name in header)
-				header[name] = header[name] "\n" files[i]
-			else
-				header[name] = files[i]
-		}
-	}
+  n = split(sources, files, "\n")
+  for (i = 1; i <= n; i++) {
+    exists[files[i]] = 1
+    if (files[i] ~ /\.h$/) {
+      name = basename(files[i])
+      if (name in header)
+        header[name] = header[name] "\n" files[i]
+      else
+        header[name] = files[i]
+    }
+  }
 
-	for (i = 1; i <= n; i++) {
-		file = files[i]
-		unit = unit_of(file)
-		line_number = 0
-		while ((getline line < file) > 0) {
-			line_number++
-			if (line !~ /^[ \t]*#[ \t]*include[ \t]*[<"]/)
-				continue
-			name = line
-			sub(/^[ \t]*#[ \t]*include[ \t]*[<"]/, "", name)
-			sub(/[>"].*$/, "", name)
+  for (i = 1; i <= n; i++) {
+    file = files[i]
+    unit = unit_of(file)
+    line_number = 0
+    while ((getline line < file) > 0) {
+      line_number++
+      if (line !~ /^[ \t]*#[ \t]*include[ \t]*[<"]/)
+        continue
+      name = line
+      sub(/^[ \t]*#[ \t]*include[ \t]*[<"]/, "", name)
+      sub(/[>"].*$/, "", name)
 
-			# As the compiler looks: beside the file first (for a quoted
-			# name, and an angled one that is found there cannot be told
-			# apart by this check), then by bare name on the include path.
-			target = normal(dirname(file) "/" name)
-			if (!(target in exists)) {
-				target = ""
-				if (name !~ /\// && (name in header)) {
-					m = split(header[name], candidates, "\n")
-					target = candidates[1]
-					for (c = 1; c <= m; c++)
-						if (unit_of(candidates[c]) == unit)
-							target = candidates[c]
-				}
-			}
-			if (target == "")
-				continue
-			target_unit = unit_of(target)
-			if (target_unit != unit && !((unit, target_unit) in allowed))
-				complain(file ":" line_number, "includes " name, target_unit, unit)
-		}
-		close(file)
-	}
+      # As the compiler looks: beside the file first (for a quoted
+      # name, and an angled one that is found there cannot be told
+      # apart by this check), then by bare name on the include path.
+      target = normal(dirname(file) "/" name)
+      if (!(target in exists)) {
+        target = ""
+        if (name !~ /\// && (name in header)) {
+          m = split(header[name], candidates, "\n")
+          target = candidates[1]
+          for (c = 1; c <= m; c++)
+            if (unit_of(candidates[c]) == unit)
+              target = candidates[c]
+        }
+      }
+      if (target == "")
+        continue
+      target_unit = unit_of(target)
+      if (target_unit != unit && !((unit, target_unit) in allowed))
+        complain(file ":" line_number, "includes " name, target_unit, unit)
+    }
+    close(file)
+  }
 
-	# The targets each unit defines, then the ones each unit names.
-	n = split(lists, cmake, "\n")
-	for (i = 1; i <= n; i++) {
-		unit = unit_of(cmake[i])
-		while ((getline line < cmake[i]) > 0) {
-			sub(/#.*/, "", line)
-			if (match(line, /cadrelle_add_kit\([ \t]*[A-Za-z0-9_-]+/)) {
-				name = substr(line, RSTART, RLENGTH)
-				sub(/.*\([ \t]*/, "", name)
-				owner["kit_" name] = unit
-			}
-			if (match(line, /add_(library|executable)\([ \t]*[A-Za-z0-9_-]+/)) {
-				name = substr(line, RSTART, RLENGTH)
-				sub(/.*\([ \t]*/, "", name)
-				owner[name] = unit
-			}
-		}
-		close(cmake[i])
-	}
-	for (i = 1; i <= n; i++) {
-		unit = unit_of(cmake[i])
-		line_number = 0
-		while ((getline line < cmake[i]) > 0) {
-			line_number++
-			sub(/#.*/, "", line)
-			gsub(/[()"$<>:,;]/, " ", line)
-			words = split(line, word, /[ \t]+/)
-			for (w = 1; w <= words; w++) {
-				if (!(word[w] in owner))
-					continue
-				target_unit = owner[word[w]]
-				if (target_unit != unit && !((unit, target_unit) in allowed))
-					complain(cmake[i] ":" line_number, "names the target " word[w],
-						target_unit, unit)
-			}
-		}
-		close(cmake[i])
-	}
+  # The targets each unit defines, then the ones each unit names.
+  n = split(lists, cmake, "\n")
+  for (i = 1; i <= n; i++) {
+    unit = unit_of(cmake[i])
+    while ((getline line < cmake[i]) > 0) {
+      sub(/#.*/, "", line)
+      if (match(line, /cadrelle_add_kit\([ \t]*[A-Za-z0-9_-]+/)) {
+        name = substr(line, RSTART, RLENGTH)
+        sub(/.*\([ \t]*/, "", name)
+        owner["kit_" name] = unit
+      }
+      if (match(line, /add_(library|executable)\([ \t]*[A-Za-z0-9_-]+/)) {
+        name = substr(line, RSTART, RLENGTH)
+        sub(/.*\([ \t]*/, "", name)
+        owner[name] = unit
+      }
+    }
+    close(cmake[i])
+  }
+  for (i = 1; i <= n; i++) {
+    unit = unit_of(cmake[i])
+    line_number = 0
+    while ((getline line < cmake[i]) > 0) {
+      line_number++
+      sub(/#.*/, "", line)
+      gsub(/[()"$<>:,;]/, " ", line)
+      words = split(line, word, /[ \t]+/)
+      for (w = 1; w <= words; w++) {
+        if (!(word[w] in owner))
+          continue
+        target_unit = owner[word[w]]
+        if (target_unit != unit && !((unit, target_unit) in allowed))
+          complain(cmake[i] ":" line_number, "names the target " word[w],
+            target_unit, unit)
+      }
+    }
+    close(cmake[i])
+  }
 
-	if (failures) {
-		printf "check-layers: %d reach(es) up; the layers are in scripts/check-layers.sh and HACKING.md\n", failures
-		exit 1
-	}
+  if (failures) {
+    printf "check-layers: %d reach(es) up; the layers are in scripts/check-layers.sh and HACKING.md\n", failures
+    exit 1
+  }
 }'
