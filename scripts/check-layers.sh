@@ -38,6 +38,15 @@ EOF
 )
 
 units=$(printf '%s\n' "$layers" | sed 's/:.*//')
+
+# A unit the build adds but the table does not know would go unchecked.
+built=$(sed -n '/^set(CADRELLE_UNITS/,/)/p' CMakeLists.txt | sed -e 's/set(CADRELLE_UNITS//' -e 's/)//')
+for unit in $built; do
+  if ! printf '%s\n' "$units" | grep -qxF "$unit"; then
+    echo "check-layers: $unit is in CADRELLE_UNITS but not in the table of scripts/check-layers.sh"
+    exit 1
+  fi
+done
 # shellcheck disable=SC2086
 sources=$(find $units -type f \( -name '*.h' -o -name '*.c' -o -name '*.cpp' \) 2>/dev/null | sort)
 # shellcheck disable=SC2086

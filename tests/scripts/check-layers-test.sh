@@ -1,7 +1,8 @@
 #!/bin/sh
 # Plants one reach up at a time in a copy of the tree and expects
-# scripts/check-layers.sh to refuse it, naming the file and the unit reached;
-# a downward include, a system header and an include in a comment pass.
+# scripts/check-layers.sh to refuse it, naming the file and the unit reached,
+# and to refuse a unit the build adds that its table lacks; a downward
+# include, a system header and an include in a comment pass.
 # Usage: check-layers-test.sh ROOT
 set -eu
 root=$1
@@ -19,6 +20,7 @@ fi
 fresh_copy() {
 	rm -rf "$work/tree"
 	mkdir "$work/tree"
+	cp "$root/CMakeLists.txt" "$work/tree/"
 	for unit in kit codes util media tooltip views app tools; do
 		cp -R "$root/$unit" "$work/tree/$unit"
 	done
@@ -38,6 +40,7 @@ media/FrameExport.cpp|#include "../views/FileView.h"|from views, which media may
 util/OutputName.cpp|#  include   <Screen.h>|from kit/interface, which util may not use
 kit/media/CMakeLists.txt|target_link_libraries(kit_media PRIVATE kit_interface)|names the target kit_interface from kit/interface
 tools/cadrelle-split/CMakeLists.txt|target_link_libraries(cadrelle-split PRIVATE cadrelle_views)|names the target cadrelle_views from views
+CMakeLists.txt|set(CADRELLE_UNITS kit/sound)|kit/sound is in CADRELLE_UNITS but not in the table
 views/FileView.cpp|#include <Bitmap.h>|
 app/main.cpp|#include <MessageCodes.h>|
 kit/media/MediaDefs.h|// #include <Window.h>|
