@@ -2,10 +2,14 @@
 # Installs what is missing, builds Cadrelle and runs every test: once with
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the thread and looper
 # tests again with ThreadSanitizer, and checks that the optimised build has
-# no warnings either. Warnings are errors here.
+# no warnings either. Warnings are errors here, and so is an include that
+# reaches up a layer.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" test-tools
+# No unit includes or links one above it (the layers are in the script); it
+# takes well under a second, so it goes before the builds.
+"$root/scripts/check-layers.sh"
 # CADRELLE_JOBS lets several builds share one machine.
 jobs=${CADRELLE_JOBS:-$(nproc)}
 
