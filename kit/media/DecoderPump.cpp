@@ -42,6 +42,7 @@ void tag_packet(AVCodecContext* codec, AVPacket* packet, int64 ordinal)
 DecoderPump::~DecoderPump()
 {
 	avcodec_free_context(&fCodec);
+	avcodec_parameters_free(&fParameters);
 	av_frame_free(&fPicture);
 }
 
@@ -57,21 +58,39 @@ status_t DecoderPump::Open(const AVStream* stream, const DecoderThreads& threads
 	fThreads = threads;
 	fEnded = false;
 	fDrainSent = false;
-	const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-	if (!codec)
-		return B_MEDIA_NO_HANDLER;
 	const AVCodecParameters* parameters = stream->codecpar;
 	if ((parameters->width > 0 || parameters->height > 0)
 		&& !picture_fits(parameters->width, parameters->height))
 		return B_MEDIA_PICTURE_TOO_LARGE;
+	// A decoder opened afresh in place of a flush needs the stream's
+	// parameters after the demuxer that held them has gone (a rewind opens
+	// another).
+	if (!fParameters && !(fParameters = avcodec_parameters_alloc()))
+		return B_NO_MEMORY;
+	if (avcodec_parameters_copy(fParameters, parameters) < 0)
+		return B_NO_MEMORY;
+	fTimeBase = stream->time_base;
+	AVCodecContext* context = nullptr;
+	status_t status = OpenContext(&context);
+	if (status != B_OK)
+		return status;
+	fCodec = context;
+	return B_OK;
+}
+
+status_t DecoderPump::OpenContext(AVCodecContext** opened) const
+{
+	const AVCodec* codec = avcodec_find_decoder(fParameters->codec_id);
+	if (!codec)
+		return B_MEDIA_NO_HANDLER;
 	CodecContextPtr context(avcodec_alloc_context3(codec));
 	if (!context)
 		return B_NO_MEMORY;
-	int error = avcodec_parameters_to_context(context.get(), stream->codecpar);
+	int error = avcodec_parameters_to_context(context.get(), fParameters);
 	if (error < 0)
 		return error == AVERROR(ENOMEM) ? B_NO_MEMORY : B_MEDIA_DECODER_FAILED;
-	context->pkt_timebase = stream->time_base;
-	threads.ApplyTo(context.get());
+	context->pkt_timebase = fTimeBase;
+	fThreads.ApplyTo(context.get());
 #ifdef CADRELLE_PACKET_OPAQUE
 	context->flags |= AV_CODEC_FLAG_COPY_OPAQUE;
 #endif
@@ -86,7 +105,7 @@ status_t DecoderPump::Open(const AVStream* stream, const DecoderThreads& threads
 	// opened one is kept.
 	if (error < 0)
 		return error == AVERROR(ENOMEM) ? B_NO_MEMORY : B_MEDIA_DECODER_FAILED;
-	fCodec = context.release();
+	*opened = context.release();
 	return B_OK;
 }
 
@@ -95,8 +114,24 @@ void DecoderPump::Flush()
 	fEnded = false;
 	fDrainSent = false;
 	av_frame_unref(fPicture);
-	if (fCodec)
-		avcodec_flush_buffers(fCodec);
+	if (!fCodec)
+		return;
+	// A decoder that runs a library's own threads is opened afresh instead:
+	// libdav1d before 1.5.1 flushed with a picture in error still in its
+	// frame threads puts the next pictures out of order, and its threads and
+	// the reading thread then wait on each other for ever. The ffmpeg tool
+	// never flushes in a run, so it never meets this. One thread has no
+	// frames in flight to lose track of.
+	bool ownThreads = (fCodec->codec->capabilities & AV_CODEC_CAP_OTHER_THREADS) != 0;
+	if (ownThreads && fCodec->thread_count != 1) {
+		AVCodecContext* fresh = nullptr;
+		if (OpenContext(&fresh) == B_OK) {
+			avcodec_free_context(&fCodec);
+			fCodec = fresh;
+			return;
+		}
+	}
+	avcodec_flush_buffers(fCodec);
 }
 
 int64 DecoderPump::Timestamp(const AVFrame* picture)

@@ -10,9 +10,14 @@
 
 #include <SupportDefs.h>
 
+extern "C" {
+#include <libavutil/rational.h>
+}
+
 #include "DecoderThreads.h"
 
 struct AVCodecContext;
+struct AVCodecParameters;
 struct AVFrame;
 struct AVStream;
 class PacketReader;
@@ -67,8 +72,12 @@ private:
 	status_t Receive(int* errors);
 	// Tells the decoder that no packet follows.
 	status_t Drain();
+	// A decoder for fParameters with fThreads, opened.
+	status_t OpenContext(AVCodecContext** opened) const;
 
 	AVCodecContext* fCodec = nullptr;
+	AVCodecParameters* fParameters = nullptr;   // the stream's, for a fresh decoder
+	AVRational fTimeBase = {0, 1};
 	AVFrame* fPicture = nullptr;
 	DecoderThreads fThreads;       // what fCodec runs; none of its own to open it
 	bool fEnded = false;
