@@ -45,7 +45,7 @@ protected:
 	static void SetUpTestSuite()
 	{
 		ASSERT_TRUE(MakeSuiteFolder("split_picks"));
-		const std::string x264 = " -c:v libx264 -preset veryfast -pix_fmt yuv420p ";
+		const std::string x264 = " -threads 1 -c:v libx264 -preset veryfast -pix_fmt yuv420p ";
 		// Groups of 25 pictures, each starting with an IDR picture.
 		ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc2=size=320x240:rate=25 -t 3 -bf 3 -g 25 "
 						   "-keyint_min 25 -sc_threshold 0" + x264 + Quote(Movie("gop.mp4"))))
