@@ -243,7 +243,7 @@ status_t MovieSource::Open(const char* path, std::unique_ptr<MovieSource>* sourc
 	source->reset();
 	if (!path || !*path)
 		return B_BAD_VALUE;
-	quiet_libav_logging();
+	route_libav_logging();
 	status_t status = check_file(path);
 	if (status != B_OK)
 		return status;

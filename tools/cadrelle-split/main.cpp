@@ -33,6 +33,7 @@
 #include <EntryRef.h>
 #include <FrameFileWriter.h>
 #include <MediaFile.h>
+#include <MediaLog.h>
 #include <MediaTrack.h>
 #include <MovieDecomposer.h>
 #include <OutputFormats.h>
@@ -99,6 +100,8 @@ void usage(FILE* stream)
 		"                      ends in .json, else CSV)\n"
 		"  --skip-existing     leave out the frames whose file is already there\n"
 		"  --quiet             no progress line on a terminal\n"
+		"  -v, --verbose       show the media libraries' own lines about the movie on\n"
+		"                      standard error (as CADRELLE_MEDIA_LOG=warning does)\n"
 		"  --help              print this and exit\n"
 		"  --version           print the version and exit\n"
 		"\n"
@@ -162,6 +165,7 @@ struct Options {
 	bool raw = false;
 	bool listFormats = false;
 	bool quiet = false;
+	bool verbose = false;
 	bool json = false;
 	bool keyframes = false;
 	bool skipExisting = false;
@@ -228,6 +232,10 @@ int parse_options(int argc, char** argv, Options* options)
 		}
 		if (strcmp(argument, "--quiet") == 0 || strcmp(argument, "-q") == 0) {
 			options->quiet = true;
+			continue;
+		}
+		if (strcmp(argument, "--verbose") == 0 || strcmp(argument, "-v") == 0) {
+			options->verbose = true;
 			continue;
 		}
 		if (strcmp(argument, "--info") == 0) {
@@ -388,6 +396,8 @@ int main(int argc, char** argv)
 	int parsed = parse_options(argc, argv, &options);
 	if (parsed != 0)
 		return parsed < 0 ? 0 : parsed;
+	if (options.verbose)
+		media_log::Show(media_log::Level::kWarnings);
 
 	// Only image output asks the translators: --info and --raw start without
 	// loading them.
