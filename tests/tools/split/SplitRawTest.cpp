@@ -144,4 +144,40 @@ TEST(SplitRaw, FailsInOneLineWithStatusOne)
 	}
 }
 
+// The decoder's own lines about the damaged frames of cut.avi ("[mpeg4 @ ...]
+// ac-tex damaged") reach standard error only when asked for, and never change
+// what is written.
+TEST(SplitRaw, TheLibrariesLinesShowOnlyWhenAskedFor)
+{
+	Result plain = Split("cut.avi", "--raw");
+	EXPECT_EQ(plain.status, 0);
+	EXPECT_EQ(plain.err, "");
+	ASSERT_GT(plain.out.size(), 0u);
+	struct Case {
+		const char* arguments;
+		const char* environment;   // CADRELLE_MEDIA_LOG, or nullptr
+		bool shown;
+	};
+	const Case cases[] = {
+		{"--raw -v", nullptr, true},
+		{"--raw --verbose", nullptr, true},
+		{"--raw", "error", true},
+		{"--raw", "yes", true},
+		{"--raw", "0", false},
+		{"--raw", "", false},
+	};
+	for (const Case& test : cases) {
+		std::string what = std::string(test.arguments) + " CADRELLE_MEDIA_LOG="
+			+ (test.environment ? test.environment : "(unset)");
+		if (test.environment)
+			setenv("CADRELLE_MEDIA_LOG", test.environment, 1);
+		Result result = Split("cut.avi", test.arguments);
+		unsetenv("CADRELLE_MEDIA_LOG");
+		EXPECT_EQ(result.status, 0) << what;
+		EXPECT_EQ(result.out == plain.out, true) << what;
+		EXPECT_EQ(result.err.find("[mpeg4 @ ") != std::string::npos, test.shown)
+			<< what << ": " << result.err;
+	}
+}
+
 } // namespace
