@@ -183,6 +183,20 @@ struct Options {
 	const char* at = nullptr;
 };
 
+// Why picking frames by kind, scene or time left none.
+std::string nothing_taken(const Options& options)
+{
+	bool wholeMovie = !options.frames && !options.every && !options.at;
+	if (options.keyframes && options.scenes)
+		return wholeMovie ? "no key frame in the movie starts a scene"
+						  : "no key frame among the frames taken starts a scene";
+	if (options.keyframes)
+		return wholeMovie ? "no key frame in the movie" : "no key frame among the frames taken";
+	if (options.scenes)
+		return "no scene starts among the frames taken";
+	return "no frame is shown at the times given";
+}
+
 // What may follow --scenes as its threshold rather than be the movie.
 bool looks_like_threshold(const char* text)
 {
@@ -552,8 +566,10 @@ int main(int argc, char** argv)
 	if (options.keyframes && !timing.starts.empty()) {
 		keep_only(timing.keyFrames);
 		// Finding scenes looks at every frame in turn: no key frames alone.
+		// Where they cannot be read alone (a decoder that does not open),
+		// each is read as any frame is, and a failure is told as it is there.
 		if (!options.scenes && decomposer.SetKeyFramesOnly(true) != B_OK)
-			return failed(options.movie, "key frames cannot be read alone");
+			checkKey = true;
 	} else if (options.keyframes) {
 		std::vector<int64> keys;
 		for (int64 frame : frames) {
@@ -603,6 +619,9 @@ int main(int argc, char** argv)
 		}
 		if (!movieFacts.Gather(&decomposer, options.movie))
 			return undecodable(0);
+		// A first frame that did not decode is told if it is taken, by its
+		// own read.
+		diagnostics.TakeLast();
 	}
 	// What the manifest says of the frame just written.
 	auto record_for = [&](int64 frame) {
@@ -624,6 +643,8 @@ int main(int argc, char** argv)
 		writeWhileScanning ? count : int64(frames.size()));
 	sProgress = &progress;
 	int64 offset = 0;
+	// Frames written, or left as a resumed run found them.
+	int64 taken = 0;
 	// Writes one frame taken: 0, or the exit status that ends the run.
 	auto write_frame = [&](int64 frame) -> int {
 		if (options.raw) {
@@ -636,6 +657,7 @@ int main(int argc, char** argv)
 				delete bitmap;
 				return 0;
 			}
+			taken++;
 			status = write_frame_raw(bitmap, output);
 			status_t recorded = B_OK;
 			if (status == B_OK && manifest) {
@@ -669,8 +691,10 @@ int main(int argc, char** argv)
 		// A resumed run: what an earlier one wrote is whole, since every
 		// image gets its name only once complete.
 		struct stat existing;
-		if (options.skipExisting && lstat(path.c_str(), &existing) == 0)
+		if (options.skipExisting && lstat(path.c_str(), &existing) == 0) {
+			taken++;
 			return 0;
+		}
 		// Written under a temporary name and renamed when complete: a run
 		// that fails or is stopped leaves no cut-short image behind.
 		StagedFile staged(path);
@@ -684,6 +708,7 @@ int main(int argc, char** argv)
 			// Marked key by the container, not by the decoder: not taken.
 			return 0;
 		}
+		taken++;
 		ManifestRecord record;
 		if (status == B_OK && manifest) {
 			record = record_for(frame);
@@ -723,6 +748,11 @@ int main(int argc, char** argv)
 	}
 	progress.Erase();
 	sProgress = nullptr;
+	// A run whose picks left no frame has nothing to show for itself.
+	if (taken == 0 && (options.keyframes || options.scenes || options.at)) {
+		fclose(output);
+		return failed(options.movie, nothing_taken(options));
+	}
 	if (manifest) {
 		status = manifest->Write(movieFacts);
 		if (status != B_OK) {

@@ -288,6 +288,11 @@ TEST_F(SplitPicks, RefusesBadPicksAndWritesNothing)
 		{movie + out + " --scenes=x", 2, "--scenes wants a threshold"},
 		{movie + " --info --keyframes", 2, "not --info"},
 		{movie + " --raw --skip-existing", 2, "--skip-existing goes with image files"},
+		// Picks that leave no frame: the key frames are 0, 25 and 50.
+		{movie + out + " --keyframes --frames 1-3", 1, "no key frame among the frames taken"},
+		{movie + " --raw --keyframes --frames 1-3", 1, "no key frame among the frames taken"},
+		{movie + out + " --keyframes --at 0.2", 1, "no key frame among the frames taken"},
+		{movie + " --raw --scenes --frames 1-3", 1, "no scene starts among the frames taken"},
 	});
 }
 
