@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Libav.h"
+#include "LibraryCalls.h"
 #include "PacketIndex.h"
 #include "PacketReader.h"
 #include "PictureLimits.h"
@@ -41,7 +42,7 @@ void tag_packet(AVCodecContext* codec, AVPacket* packet, int64 ordinal)
 
 DecoderPump::~DecoderPump()
 {
-	avcodec_free_context(&fCodec);
+	timed_library_call([&] { avcodec_free_context(&fCodec); });
 	avcodec_parameters_free(&fParameters);
 	av_frame_free(&fPicture);
 }
@@ -54,7 +55,7 @@ status_t DecoderPump::Init()
 
 status_t DecoderPump::Open(const AVStream* stream, const DecoderThreads& threads)
 {
-	avcodec_free_context(&fCodec);
+	timed_library_call([&] { avcodec_free_context(&fCodec); });
 	fThreads = threads;
 	fEnded = false;
 	fDrainSent = false;
@@ -100,7 +101,7 @@ status_t DecoderPump::OpenContext(AVCodecContext** opened) const
 	// A stream whose pictures grow past the limit later on is refused by the
 	// decoder itself, picture by picture.
 	context->max_pixels = kMaxPicturePixels;
-	error = avcodec_open2(context.get(), codec, nullptr);
+	error = timed_library_call([&] { return avcodec_open2(context.get(), codec, nullptr); });
 	// A context that did not open must never be flushed or fed: only an
 	// opened one is kept.
 	if (error < 0)
@@ -126,12 +127,12 @@ void DecoderPump::Flush()
 	if (ownThreads && fCodec->thread_count != 1) {
 		AVCodecContext* fresh = nullptr;
 		if (OpenContext(&fresh) == B_OK) {
-			avcodec_free_context(&fCodec);
+			timed_library_call([&] { avcodec_free_context(&fCodec); });
 			fCodec = fresh;
 			return;
 		}
 	}
-	avcodec_flush_buffers(fCodec);
+	timed_library_call([&] { avcodec_flush_buffers(fCodec); });
 }
 
 int64 DecoderPump::Timestamp(const AVFrame* picture)
@@ -157,7 +158,7 @@ status_t DecoderPump::Receive(int* errors)
 	for (;;) {
 		if (fEnded)
 			return B_LAST_BUFFER_ERROR;
-		int error = avcodec_receive_frame(fCodec, fPicture);
+		int error = timed_library_call([&] { return avcodec_receive_frame(fCodec, fPicture); });
 		if (error == 0) {
 			fPictures++;
 			return B_OK;
@@ -184,7 +185,7 @@ status_t DecoderPump::Receive(int* errors)
 status_t DecoderPump::Drain()
 {
 	// A decoder that will not drain has nothing more to give.
-	int drained = avcodec_send_packet(fCodec, nullptr);
+	int drained = timed_library_call([&] { return avcodec_send_packet(fCodec, nullptr); });
 	if (drained < 0 && drained != AVERROR_EOF) {
 		fEnded = true;
 		return drained == AVERROR(ENOMEM) ? B_NO_MEMORY : B_LAST_BUFFER_ERROR;
@@ -223,7 +224,7 @@ status_t DecoderPump::NextPicture(PacketReader& reader, PictureNaming& naming, i
 		AVPacket* packet = reader.Packet();
 		tag_packet(fCodec, packet, reader.Ordinal());
 		naming.Offered(reader.Ordinal());
-		int error = avcodec_send_packet(fCodec, packet);
+		int error = timed_library_call([&] { return avcodec_send_packet(fCodec, packet); });
 		if (error == AVERROR(EAGAIN))
 			continue;
 		naming.Fed(*packet);
@@ -238,13 +239,13 @@ status_t DecoderPump::NextPicture(PacketReader& reader, PictureNaming& naming, i
 status_t DecoderPump::DecodeAlone(PacketReader& reader,
 	const std::function<void(const AVFrame&)>& take)
 {
-	int error = avcodec_send_packet(fCodec, reader.Packet());
+	int error = timed_library_call([&] { return avcodec_send_packet(fCodec, reader.Packet()); });
 	reader.Drop();
 	if (error == AVERROR(ENOMEM))
 		return B_NO_MEMORY;
-	if (error >= 0 && avcodec_send_packet(fCodec, nullptr) >= 0) {
+	if (error >= 0 && timed_library_call([&] { return avcodec_send_packet(fCodec, nullptr); }) >= 0) {
 		for (;;) {
-			error = avcodec_receive_frame(fCodec, fPicture);
+			error = timed_library_call([&] { return avcodec_receive_frame(fCodec, fPicture); });
 			if (error != 0)
 				break;
 			fPictures++;
@@ -270,7 +271,7 @@ status_t DecoderPump::NextPictureOf(PacketReader& reader, const std::function<bo
 				return status;
 			continue;
 		}
-		int error = avcodec_send_packet(fCodec, reader.Packet());
+		int error = timed_library_call([&] { return avcodec_send_packet(fCodec, reader.Packet()); });
 		if (error == AVERROR(EAGAIN))
 			continue;
 		reader.Drop();
@@ -288,7 +289,7 @@ bool DecoderPump::FirstPicture(PacketReader& reader, int64* timestamp)
 	// False when the decoder can take no more: out of memory, or past its end.
 	auto takePictures = [&]() {
 		for (;;) {
-			int error = avcodec_receive_frame(fCodec, fPicture);
+			int error = timed_library_call([&] { return avcodec_receive_frame(fCodec, fPicture); });
 			if (error == AVERROR(EAGAIN))
 				return true;
 			if (error == AVERROR_EOF || error == AVERROR(ENOMEM))
@@ -308,7 +309,7 @@ bool DecoderPump::FirstPicture(PacketReader& reader, int64* timestamp)
 	int fed = 0;
 	bool open = true;
 	while (open && !sawFirst && fed <= kMaxPacketsBeforeFirstPicture && reader.Next() == B_OK) {
-		int error = avcodec_send_packet(fCodec, reader.Packet());
+		int error = timed_library_call([&] { return avcodec_send_packet(fCodec, reader.Packet()); });
 		if (error == AVERROR(ENOMEM) || error == AVERROR_EOF
 			|| (error < 0 && ++errors > kMaxErrorsInARow))
 			open = false;
@@ -317,7 +318,7 @@ bool DecoderPump::FirstPicture(PacketReader& reader, int64* timestamp)
 		fed++;
 		reader.Drop();
 	}
-	if (open && !sawFirst && avcodec_send_packet(fCodec, nullptr) >= 0)
+	if (open && !sawFirst && timed_library_call([&] { return avcodec_send_packet(fCodec, nullptr); }) >= 0)
 		takePictures();
 	Flush();
 	return sawFirst;

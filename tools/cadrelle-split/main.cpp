@@ -33,6 +33,7 @@
 #include <EntryRef.h>
 #include <FrameFileWriter.h>
 #include <MediaFile.h>
+#include <LibraryCalls.h>
 #include <MediaLog.h>
 #include <MediaTrack.h>
 #include <MovieDecomposer.h>
@@ -57,6 +58,10 @@ const char* kName = "cadrelle-split";
 // Exit statuses.
 constexpr int kFailed = 1;    // the movie cannot be read, or a file cannot be written
 constexpr int kBadUsage = 2;  // the command line does not say what to do
+
+// Far longer than any one call into the media libraries takes on a sound
+// movie, even a huge picture on one core.
+constexpr int kStallSeconds = 60;
 
 void synopsis(FILE* stream)
 {
@@ -486,6 +491,21 @@ int main(int argc, char** argv)
 		fprintf(stderr, "%s: cannot catch signals: %s\n", kName, strerror(errno));
 		return kFailed;
 	}
+	// A library that never comes back from a call (a decoder's threads
+	// waiting on each other over a damaged movie) ends the run in one line,
+	// as a movie that cannot be read, instead of hanging it for ever. The
+	// thread in that call holds what it holds: only calls that take no lock
+	// it may hold are made here.
+	std::string stalledLine = std::string(kName) + ": " + options.movie
+		+ ": cannot be read: the decoder did not come back in "
+		+ std::to_string(kStallSeconds) + " s\n";
+	LibraryStallWatch stallWatch(kStallSeconds, [&stalledLine] {
+		StagedFile::RemoveFromSignal();
+		ProgressLine::EraseFromSignal();
+		ssize_t written = write(STDERR_FILENO, stalledLine.data(), stalledLine.size());
+		(void)written;
+		_exit(kFailed);
+	});
 
 	entry_ref ref;
 	if (!ref_for_path(options.movie, &ref))
