@@ -59,6 +59,8 @@ status_t DecoderPump::Open(const AVStream* stream, const DecoderThreads& threads
 	fThreads = threads;
 	fEnded = false;
 	fDrainSent = false;
+	fInFlight = false;
+	fErrorSeen = false;
 	const AVCodecParameters* parameters = stream->codecpar;
 	if ((parameters->width > 0 || parameters->height > 0)
 		&& !picture_fits(parameters->width, parameters->height))
@@ -117,22 +119,46 @@ void DecoderPump::Flush()
 	av_frame_unref(fPicture);
 	if (!fCodec)
 		return;
-	// A decoder that runs a library's own threads is opened afresh instead:
-	// libdav1d before 1.5.1 flushed with a picture in error still in its
-	// frame threads puts the next pictures out of order, and its threads and
-	// the reading thread then wait on each other for ever. The ffmpeg tool
-	// never flushes in a run, so it never meets this. One thread has no
-	// frames in flight to lose track of.
+	// A decoder that runs a library's own threads is opened afresh instead,
+	// unless it is drained and has met no error: libdav1d before 1.5.1,
+	// flushed after a picture in error or with pictures in its frame threads,
+	// can put the next pictures out of order, and its threads and the
+	// reading thread then wait on each other for ever (even after a drain,
+	// on a picture in error). The ffmpeg tool never flushes in a run, so it
+	// never meets this. One thread has no frames in flight to lose track of.
 	bool ownThreads = (fCodec->codec->capabilities & AV_CODEC_CAP_OTHER_THREADS) != 0;
-	if (ownThreads && fCodec->thread_count != 1) {
+	bool unsettled = fInFlight || fErrorSeen;
+	fInFlight = false;
+	if (ownThreads && fCodec->thread_count != 1 && unsettled) {
 		AVCodecContext* fresh = nullptr;
 		if (OpenContext(&fresh) == B_OK) {
 			timed_library_call([&] { avcodec_free_context(&fCodec); });
 			fCodec = fresh;
+			fErrorSeen = false;
 			return;
 		}
 	}
 	timed_library_call([&] { avcodec_flush_buffers(fCodec); });
+}
+
+int DecoderPump::SendPacket(const AVPacket* packet)
+{
+	int error = timed_library_call([&] { return avcodec_send_packet(fCodec, packet); });
+	if (error >= 0 && packet)
+		fInFlight = true;
+	else if (error < 0 && error != AVERROR(EAGAIN) && error != AVERROR_EOF)
+		fErrorSeen = true;
+	return error;
+}
+
+int DecoderPump::ReceiveFrame()
+{
+	int error = timed_library_call([&] { return avcodec_receive_frame(fCodec, fPicture); });
+	if (error == AVERROR_EOF)
+		fInFlight = false;
+	else if (error < 0 && error != AVERROR(EAGAIN))
+		fErrorSeen = true;
+	return error;
 }
 
 int64 DecoderPump::Timestamp(const AVFrame* picture)
@@ -158,7 +184,7 @@ status_t DecoderPump::Receive(int* errors)
 	for (;;) {
 		if (fEnded)
 			return B_LAST_BUFFER_ERROR;
-		int error = timed_library_call([&] { return avcodec_receive_frame(fCodec, fPicture); });
+		int error = ReceiveFrame();
 		if (error == 0) {
 			fPictures++;
 			return B_OK;
@@ -185,7 +211,7 @@ status_t DecoderPump::Receive(int* errors)
 status_t DecoderPump::Drain()
 {
 	// A decoder that will not drain has nothing more to give.
-	int drained = timed_library_call([&] { return avcodec_send_packet(fCodec, nullptr); });
+	int drained = SendPacket(nullptr);
 	if (drained < 0 && drained != AVERROR_EOF) {
 		fEnded = true;
 		return drained == AVERROR(ENOMEM) ? B_NO_MEMORY : B_LAST_BUFFER_ERROR;
@@ -224,7 +250,7 @@ status_t DecoderPump::NextPicture(PacketReader& reader, PictureNaming& naming, i
 		AVPacket* packet = reader.Packet();
 		tag_packet(fCodec, packet, reader.Ordinal());
 		naming.Offered(reader.Ordinal());
-		int error = timed_library_call([&] { return avcodec_send_packet(fCodec, packet); });
+		int error = SendPacket(packet);
 		if (error == AVERROR(EAGAIN))
 			continue;
 		naming.Fed(*packet);
@@ -239,13 +265,13 @@ status_t DecoderPump::NextPicture(PacketReader& reader, PictureNaming& naming, i
 status_t DecoderPump::DecodeAlone(PacketReader& reader,
 	const std::function<void(const AVFrame&)>& take)
 {
-	int error = timed_library_call([&] { return avcodec_send_packet(fCodec, reader.Packet()); });
+	int error = SendPacket(reader.Packet());
 	reader.Drop();
 	if (error == AVERROR(ENOMEM))
 		return B_NO_MEMORY;
-	if (error >= 0 && timed_library_call([&] { return avcodec_send_packet(fCodec, nullptr); }) >= 0) {
+	if (error >= 0 && SendPacket(nullptr) >= 0) {
 		for (;;) {
-			error = timed_library_call([&] { return avcodec_receive_frame(fCodec, fPicture); });
+			error = ReceiveFrame();
 			if (error != 0)
 				break;
 			fPictures++;
@@ -271,7 +297,7 @@ status_t DecoderPump::NextPictureOf(PacketReader& reader, const std::function<bo
 				return status;
 			continue;
 		}
-		int error = timed_library_call([&] { return avcodec_send_packet(fCodec, reader.Packet()); });
+		int error = SendPacket(reader.Packet());
 		if (error == AVERROR(EAGAIN))
 			continue;
 		reader.Drop();
@@ -289,7 +315,7 @@ bool DecoderPump::FirstPicture(PacketReader& reader, int64* timestamp)
 	// False when the decoder can take no more: out of memory, or past its end.
 	auto takePictures = [&]() {
 		for (;;) {
-			int error = timed_library_call([&] { return avcodec_receive_frame(fCodec, fPicture); });
+			int error = ReceiveFrame();
 			if (error == AVERROR(EAGAIN))
 				return true;
 			if (error == AVERROR_EOF || error == AVERROR(ENOMEM))
@@ -309,7 +335,7 @@ bool DecoderPump::FirstPicture(PacketReader& reader, int64* timestamp)
 	int fed = 0;
 	bool open = true;
 	while (open && !sawFirst && fed <= kMaxPacketsBeforeFirstPicture && reader.Next() == B_OK) {
-		int error = timed_library_call([&] { return avcodec_send_packet(fCodec, reader.Packet()); });
+		int error = SendPacket(reader.Packet());
 		if (error == AVERROR(ENOMEM) || error == AVERROR_EOF
 			|| (error < 0 && ++errors > kMaxErrorsInARow))
 			open = false;
@@ -318,7 +344,7 @@ bool DecoderPump::FirstPicture(PacketReader& reader, int64* timestamp)
 		fed++;
 		reader.Drop();
 	}
-	if (open && !sawFirst && timed_library_call([&] { return avcodec_send_packet(fCodec, nullptr); }) >= 0)
+	if (open && !sawFirst && SendPacket(nullptr) >= 0)
 		takePictures();
 	Flush();
 	return sawFirst;

@@ -18,6 +18,7 @@ extern "C" {
 
 struct AVCodecContext;
 struct AVCodecParameters;
+struct AVPacket;
 struct AVFrame;
 struct AVStream;
 class PacketReader;
@@ -74,6 +75,10 @@ private:
 	status_t Drain();
 	// A decoder for fParameters with fThreads, opened.
 	status_t OpenContext(AVCodecContext** opened) const;
+	// avcodec_send_packet and avcodec_receive_frame on fCodec, timed, noting
+	// what Flush needs to know.
+	int SendPacket(const AVPacket* packet);
+	int ReceiveFrame();
 
 	AVCodecContext* fCodec = nullptr;
 	AVCodecParameters* fParameters = nullptr;   // the stream's, for a fresh decoder
@@ -82,5 +87,7 @@ private:
 	DecoderThreads fThreads;       // what fCodec runs; none of its own to open it
 	bool fEnded = false;
 	bool fDrainSent = false;
+	bool fInFlight = false;        // packets sent that the decoder has not drained
+	bool fErrorSeen = false;       // a decode error since the decoder opened
 	int64 fPictures = 0;
 };
