@@ -7,11 +7,16 @@
 #include <unistd.h>
 
 #include <Font.h>
+#include <LibraryCalls.h>
 #include <Screen.h>
 
 #include "CadrelleApplication.h"
 
 namespace {
+
+// Far longer than any one call into the media libraries takes on a sound
+// movie; the line below says it.
+constexpr int kStallSeconds = 60;
 
 // The program as it was started, as one word for the shell: the advice to
 // start it again under a virtual screen works as written from where it was
@@ -71,6 +76,18 @@ int cadrelle_main(int argc, char** argv)
 		return 1;
 	}
 
+	// A library that never comes back from a call (a decoder's threads
+	// waiting on each other over a damaged movie) would leave the window
+	// frozen for good, its thread in that call: the program ends in one line
+	// instead. The frames already written are whole; only calls that take no
+	// lock the stuck thread may hold are made here.
+	LibraryStallWatch stallWatch(kStallSeconds, [] {
+		static const char line[] = "cadrelle: a movie's decoder did not come back in 60 s; "
+			"the window cannot go on\n";
+		ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
+		(void)written;
+		_exit(1);
+	});
 	CadrelleApplication app;
 	app.Run();
 	return 0;

@@ -176,7 +176,9 @@ status_t MovieDecomposer::GetLook(int64 frame, frame_look* look)
 		return status;
 	}
 	status = fVideoTrack->ReadLook(look);
+	// A look reads the frame as GetBitmap does: a frame that does not decode
+	// is told in the same words either way.
 	if (status != B_OK && status != B_NOT_SUPPORTED)
-		printf("BMediaTrack::ReadLook error -- %s\n", strerror(status));
+		printf("BMediaTrack::ReadFrames error -- %s\n", strerror(status));
 	return status;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Libav.h"
+#include "LibraryCalls.h"
 #include "PacketIndex.h"
 #include "PacketReader.h"
 #include "PictureLimits.h"
@@ -41,7 +42,8 @@ void tag_packet(AVCodecContext* codec, AVPacket* packet, int64 ordinal)
 
 DecoderPump::~DecoderPump()
 {
-	avcodec_free_context(&fCodec);
+	timed_library_call([&] { avcodec_free_context(&fCodec); });
+	avcodec_parameters_free(&fParameters);
 	av_frame_free(&fPicture);
 }
 
@@ -53,26 +55,46 @@ status_t DecoderPump::Init()
 
 status_t DecoderPump::Open(const AVStream* stream, const DecoderThreads& threads)
 {
-	avcodec_free_context(&fCodec);
+	timed_library_call([&] { avcodec_free_context(&fCodec); });
 	fThreads = threads;
 	fEnded = false;
 	fDrainSent = false;
-	const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-	if (!codec)
-		return B_MEDIA_NO_HANDLER;
+	fInFlight = false;
+	fErrorSeen = false;
 	const AVCodecParameters* parameters = stream->codecpar;
 	if ((parameters->width > 0 || parameters->height > 0)
 		&& !picture_fits(parameters->width, parameters->height))
 		return B_MEDIA_PICTURE_TOO_LARGE;
+	// A decoder opened afresh in place of a flush needs the stream's
+	// parameters after the demuxer that held them has gone (a rewind opens
+	// another).
+	if (!fParameters && !(fParameters = avcodec_parameters_alloc()))
+		return B_NO_MEMORY;
+	if (avcodec_parameters_copy(fParameters, parameters) < 0)
+		return B_NO_MEMORY;
+	fTimeBase = stream->time_base;
+	AVCodecContext* context = nullptr;
+	status_t status = OpenContext(&context);
+	if (status != B_OK)
+		return status;
+	fCodec = context;
+	return B_OK;
+}
+
+status_t DecoderPump::OpenContext(AVCodecContext** opened) const
+{
+	const AVCodec* codec = avcodec_find_decoder(fParameters->codec_id);
+	if (!codec)
+		return B_MEDIA_NO_HANDLER;
 	CodecContextPtr context(avcodec_alloc_context3(codec));
 	if (!context)
 		return B_NO_MEMORY;
-	int error = avcodec_parameters_to_context(context.get(), stream->codecpar);
+	int error = avcodec_parameters_to_context(context.get(), fParameters);
 	if (error < 0)
 		return error == AVERROR(ENOMEM) ? B_NO_MEMORY : B_MEDIA_DECODER_FAILED;
-	context->pkt_timebase = stream->time_base;
+	context->pkt_timebase = fTimeBase;
 	fErrorLines.Watch(context.get());
-	threads.ApplyTo(context.get());
+	fThreads.ApplyTo(context.get());
 #ifdef CADRELLE_PACKET_OPAQUE
 	context->flags |= AV_CODEC_FLAG_COPY_OPAQUE;
 #endif
@@ -82,12 +104,12 @@ status_t DecoderPump::Open(const AVStream* stream, const DecoderThreads& threads
 	// A stream whose pictures grow past the limit later on is refused by the
 	// decoder itself, picture by picture.
 	context->max_pixels = kMaxPicturePixels;
-	error = avcodec_open2(context.get(), codec, nullptr);
+	error = timed_library_call([&] { return avcodec_open2(context.get(), codec, nullptr); });
 	// A context that did not open must never be flushed or fed: only an
 	// opened one is kept.
 	if (error < 0)
 		return error == AVERROR(ENOMEM) ? B_NO_MEMORY : B_MEDIA_DECODER_FAILED;
-	fCodec = context.release();
+	*opened = context.release();
 	return B_OK;
 }
 
@@ -96,8 +118,48 @@ void DecoderPump::Flush()
 	fEnded = false;
 	fDrainSent = false;
 	av_frame_unref(fPicture);
-	if (fCodec)
-		avcodec_flush_buffers(fCodec);
+	if (!fCodec)
+		return;
+	// A decoder that runs a library's own threads is opened afresh instead,
+	// unless it is drained and has met no error: libdav1d before 1.5.1,
+	// flushed after a picture in error or with pictures in its frame threads,
+	// can put the next pictures out of order, and its threads and the
+	// reading thread then wait on each other for ever (even after a drain,
+	// on a picture in error). The ffmpeg tool never flushes in a run, so it
+	// never meets this. One thread has no frames in flight to lose track of.
+	bool ownThreads = (fCodec->codec->capabilities & AV_CODEC_CAP_OTHER_THREADS) != 0;
+	bool unsettled = fInFlight || fErrorSeen;
+	fInFlight = false;
+	if (ownThreads && fCodec->thread_count != 1 && unsettled) {
+		AVCodecContext* fresh = nullptr;
+		if (OpenContext(&fresh) == B_OK) {
+			timed_library_call([&] { avcodec_free_context(&fCodec); });
+			fCodec = fresh;
+			fErrorSeen = false;
+			return;
+		}
+	}
+	timed_library_call([&] { avcodec_flush_buffers(fCodec); });
+}
+
+int DecoderPump::SendPacket(const AVPacket* packet)
+{
+	int error = timed_library_call([&] { return avcodec_send_packet(fCodec, packet); });
+	if (error >= 0 && packet)
+		fInFlight = true;
+	else if (error < 0 && error != AVERROR(EAGAIN) && error != AVERROR_EOF)
+		fErrorSeen = true;
+	return error;
+}
+
+int DecoderPump::ReceiveFrame()
+{
+	int error = timed_library_call([&] { return avcodec_receive_frame(fCodec, fPicture); });
+	if (error == AVERROR_EOF)
+		fInFlight = false;
+	else if (error < 0 && error != AVERROR(EAGAIN))
+		fErrorSeen = true;
+	return error;
 }
 
 int64 DecoderPump::Timestamp(const AVFrame* picture)
@@ -123,7 +185,7 @@ status_t DecoderPump::Receive(int* errors)
 	for (;;) {
 		if (fEnded)
 			return B_LAST_BUFFER_ERROR;
-		int error = avcodec_receive_frame(fCodec, fPicture);
+		int error = ReceiveFrame();
 		if (error == 0) {
 			fPictures++;
 			return B_OK;
@@ -150,7 +212,7 @@ status_t DecoderPump::Receive(int* errors)
 
 status_t DecoderPump::Drain()
 {
-	int drained = avcodec_send_packet(fCodec, nullptr);
+	int drained = SendPacket(nullptr);
 	if (drained == AVERROR(ENOMEM) || drained == AVERROR(EAGAIN)) {
 		// A decoder that will not drain has nothing more to give.
 		fEnded = true;
@@ -195,7 +257,7 @@ status_t DecoderPump::NextPicture(PacketReader& reader, PictureNaming& naming, i
 		AVPacket* packet = reader.Packet();
 		tag_packet(fCodec, packet, reader.Ordinal());
 		naming.Offered(reader.Ordinal());
-		int error = avcodec_send_packet(fCodec, packet);
+		int error = SendPacket(packet);
 		if (error == AVERROR(EAGAIN))
 			continue;
 		naming.Fed(*packet);
@@ -212,13 +274,13 @@ status_t DecoderPump::NextPicture(PacketReader& reader, PictureNaming& naming, i
 status_t DecoderPump::DecodeAlone(PacketReader& reader,
 	const std::function<void(const AVFrame&)>& take)
 {
-	int error = avcodec_send_packet(fCodec, reader.Packet());
+	int error = SendPacket(reader.Packet());
 	reader.Drop();
 	if (error == AVERROR(ENOMEM))
 		return B_NO_MEMORY;
-	if (error >= 0 && avcodec_send_packet(fCodec, nullptr) >= 0) {
+	if (error >= 0 && SendPacket(nullptr) >= 0) {
 		for (;;) {
-			error = avcodec_receive_frame(fCodec, fPicture);
+			error = ReceiveFrame();
 			if (error != 0)
 				break;
 			fPictures++;
@@ -244,7 +306,7 @@ status_t DecoderPump::NextPictureOf(PacketReader& reader, const std::function<bo
 				return status;
 			continue;
 		}
-		int error = avcodec_send_packet(fCodec, reader.Packet());
+		int error = SendPacket(reader.Packet());
 		if (error == AVERROR(EAGAIN))
 			continue;
 		reader.Drop();
@@ -262,7 +324,7 @@ bool DecoderPump::FirstPicture(PacketReader& reader, int64* timestamp)
 	// False when the decoder can take no more: out of memory, or past its end.
 	auto takePictures = [&]() {
 		for (;;) {
-			int error = avcodec_receive_frame(fCodec, fPicture);
+			int error = ReceiveFrame();
 			if (error == AVERROR(EAGAIN))
 				return true;
 			if (error == AVERROR_EOF || error == AVERROR(ENOMEM))
@@ -282,7 +344,7 @@ bool DecoderPump::FirstPicture(PacketReader& reader, int64* timestamp)
 	int fed = 0;
 	bool open = true;
 	while (open && !sawFirst && fed <= kMaxPacketsBeforeFirstPicture && reader.Next() == B_OK) {
-		int error = avcodec_send_packet(fCodec, reader.Packet());
+		int error = SendPacket(reader.Packet());
 		if (error == AVERROR(ENOMEM) || error == AVERROR_EOF
 			|| (error < 0 && ++errors > kMaxErrorsInARow))
 			open = false;
@@ -291,7 +353,7 @@ bool DecoderPump::FirstPicture(PacketReader& reader, int64* timestamp)
 		fed++;
 		reader.Drop();
 	}
-	if (open && !sawFirst && avcodec_send_packet(fCodec, nullptr) >= 0)
+	if (open && !sawFirst && SendPacket(nullptr) >= 0)
 		takePictures();
 	Flush();
 	return sawFirst;

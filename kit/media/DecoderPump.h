@@ -11,9 +11,16 @@
 #include <SupportDefs.h>
 
 #include "DecoderErrors.h"
+
+extern "C" {
+#include <libavutil/rational.h>
+}
+
 #include "DecoderThreads.h"
 
 struct AVCodecContext;
+struct AVCodecParameters;
+struct AVPacket;
 struct AVFrame;
 struct AVStream;
 class PacketReader;
@@ -71,12 +78,22 @@ private:
 	status_t Receive(int* errors);
 	// Tells the decoder that no packet follows.
 	status_t Drain();
+	// A decoder for fParameters with fThreads, opened.
+	status_t OpenContext(AVCodecContext** opened) const;
+	// avcodec_send_packet and avcodec_receive_frame on fCodec, timed, noting
+	// what Flush needs to know.
+	int SendPacket(const AVPacket* packet);
+	int ReceiveFrame();
 
 	AVCodecContext* fCodec = nullptr;
+	AVCodecParameters* fParameters = nullptr;   // the stream's, for a fresh decoder
+	AVRational fTimeBase = {0, 1};
 	AVFrame* fPicture = nullptr;
 	DecoderThreads fThreads;       // what fCodec runs; none of its own to open it
 	bool fEnded = false;
 	bool fDrainSent = false;
+	bool fInFlight = false;        // packets sent that the decoder has not drained
+	bool fErrorSeen = false;       // a decode error since the decoder opened
 	int64 fPictures = 0;
 	int64 fErrors = 0;
 	DecoderErrors fErrorLines;

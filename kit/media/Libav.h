@@ -56,6 +56,6 @@ int enum_value(const Enum& field)
 // only that the data was wrong.
 status_t status_for_averror(int error, status_t fallback);
 
-// Keeps the libraries' own logging off standard error; the kit reports
-// through its status codes.
-void quiet_libav_logging();
+// Sends the libraries' own lines through the kit (see MediaLog.h), which
+// drops them unless asked for; the kit reports through its status codes.
+void route_libav_logging();

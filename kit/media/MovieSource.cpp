@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "Libav.h"
+#include "LibraryCalls.h"
 
 namespace {
 
@@ -243,7 +244,7 @@ status_t MovieSource::Open(const char* path, std::unique_ptr<MovieSource>* sourc
 	source->reset();
 	if (!path || !*path)
 		return B_BAD_VALUE;
-	quiet_libav_logging();
+	route_libav_logging();
 	status_t status = check_file(path);
 	if (status != B_OK)
 		return status;
@@ -254,11 +255,13 @@ status_t MovieSource::Open(const char* path, std::unique_ptr<MovieSource>* sourc
 	result->fPath = path;
 
 	AVFormatContext* context = nullptr;
-	int error = avformat_open_input(&context, path, nullptr, nullptr);
+	int error = timed_library_call([&] {
+		return avformat_open_input(&context, path, nullptr, nullptr);
+	});
 	if (error < 0)
 		return diagnose_failed_open(path, error);
 	FormatContextPtr owned(context);
-	error = avformat_find_stream_info(context, nullptr);
+	error = timed_library_call([&] { return avformat_find_stream_info(context, nullptr); });
 	if (error < 0) {
 		status = diagnose_failed_open(path, error);
 		return status == B_MEDIA_NOT_A_MOVIE ? B_MEDIA_BAD_FORMAT : status;

@@ -1,6 +1,7 @@
 #include "PacketReader.h"
 
 #include "Libav.h"
+#include "LibraryCalls.h"
 
 PacketReader::PacketReader(const char* path, int32 stream)
 	: fPath(path), fStream(stream)
@@ -48,7 +49,9 @@ status_t PacketReader::SeekTo(int64 timestamp)
 	Reset();
 	fSeeks++;
 	fNextOrdinal = -1;
-	if (av_seek_frame(fSource->Context(), fStream, timestamp, AVSEEK_FLAG_BACKWARD) < 0)
+	if (timed_library_call([&] {
+			return av_seek_frame(fSource->Context(), fStream, timestamp, AVSEEK_FLAG_BACKWARD);
+		}) < 0)
 		return B_MEDIA_CANNOT_SEEK;
 	fAwaitKey = true;
 	return Next();
@@ -64,7 +67,7 @@ status_t PacketReader::Next()
 	AVFormatContext* context = fSource->Context();
 	for (;;) {
 		Drop();
-		if (av_read_frame(context, fPacket) < 0) {
+		if (timed_library_call([&] { return av_read_frame(context, fPacket); }) < 0) {
 			// The end, or a file cut short: either way nothing follows.
 			av_packet_unref(fPacket);
 			fEnded = true;

@@ -32,19 +32,19 @@ protected:
 	{
 		MainWindowTest::SetUpTestSuite();
 		ASSERT_TRUE(Shell("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=1 "
-						"-frames:v 10 -c:v ffv1 -pix_fmt yuv444p "
+						"-frames:v 10 -threads 1 -c:v ffv1 -pix_fmt yuv444p "
 			+ Quote(sDir + "/large.mkv")));
 		// Long enough that its last frames lie far beyond what the decoder
 		// reads ahead, so a file cut short under the window no longer gives
 		// them.
 		ASSERT_TRUE(Shell("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=1 "
-						"-frames:v 60 -c:v ffv1 -pix_fmt yuv444p "
+						"-frames:v 60 -threads 1 -c:v ffv1 -pix_fmt yuv444p "
 			+ Quote(sDir + "/sixty.mkv")));
 		// Motion JPEG in AVI whose frame 6 is nothing but zeros: it alone
 		// does not decode.
 		const std::string damaged = sDir + "/damaged.avi";
 		ASSERT_TRUE(Shell("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=1 "
-						"-frames:v 10 -c:v mjpeg -q:v 3 " + Quote(damaged)));
+						"-frames:v 10 -threads 1 -c:v mjpeg -q:v 3 " + Quote(damaged)));
 		std::string bytes = Slurp(damaged);
 		size_t at = 0;
 		for (int frame = 0; frame <= 6; frame++) {

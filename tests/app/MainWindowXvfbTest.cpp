@@ -87,7 +87,7 @@ TEST_F(MainWindowXvfb, TheWholeJobByPointerAndKeyboard)
 {
 	const std::string movie = (fOut / "thirty.mkv").string();
 	ASSERT_TRUE(Shell("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=160x120:rate=2 "
-					"-frames:v 30 -c:v ffv1 -pix_fmt yuv444p " + Quote(movie)));
+					"-frames:v 30 -threads 1 -c:v ffv1 -pix_fmt yuv444p " + Quote(movie)));
 	const Layout layout = Learn(movie);
 
 	xvfb::Session session(xvfb::Session::kOpenbox);

@@ -143,14 +143,14 @@ protected:
 		// decoder gives the same pixels.
 		const std::string ff = "ffmpeg -nostdin -v error -y ";
 		ASSERT_TRUE(Shell(ff + "-f lavfi -i testsrc2=size=64x48:rate=1 -frames:v 10 "
-				"-c:v ffv1 -pix_fmt yuv444p " + Quote(sDir + "/ten.mkv")))
+				"-threads 1 -c:v ffv1 -pix_fmt yuv444p " + Quote(sDir + "/ten.mkv")))
 			<< "the ffmpeg command-line tool is needed";
 		ASSERT_TRUE(Shell(ff + "-f lavfi -i testsrc2=size=96x64:rate=1 -frames:v 4 "
-				"-c:v ffv1 -pix_fmt yuv444p " + Quote(sDir + "/four.mkv")));
+				"-threads 1 -c:v ffv1 -pix_fmt yuv444p " + Quote(sDir + "/four.mkv")));
 		// A movie whose index lies at the end, cut short before it: it has
 		// the type of a movie and opens as none.
 		ASSERT_TRUE(Shell(ff + "-f lavfi -i testsrc2=size=320x240:rate=25 -frames:v 25 "
-				"-c:v libx264 -pix_fmt yuv420p " + Quote(sDir + "/whole.mp4")));
+				"-threads 1 -c:v libx264 -pix_fmt yuv420p " + Quote(sDir + "/whole.mp4")));
 		ASSERT_GT(fs::file_size(sDir + "/whole.mp4"), 20000u);
 		ASSERT_TRUE(Shell("head -c 2000 " + Quote(sDir + "/whole.mp4") + " > "
 			+ Quote(sDir + "/broken.mp4")));

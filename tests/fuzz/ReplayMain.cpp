@@ -56,11 +56,12 @@ void collect(const std::string& path, std::vector<std::string>* files)
 		collect(file, files);
 }
 
-// Pins this process to one of its cores, or gives it back those it had.
-// In the process the inputs are read on one core: the libraries choose
-// their threads differently there (the scaler once leaked on it), and the
-// tool's runs cover several.
-void use_one_core(bool one)
+// Pins this process to the first count of its cores (0: gives it back those
+// it had). In the process the inputs are read on one core: the libraries
+// choose their threads differently there (the scaler once leaked on it).
+// The tool's runs go on all cores, and some again on two, where frame
+// threads outnumber the cores (libdav1d once waited for ever there).
+void use_cores(int count)
 {
 	static cpu_set_t all;
 	static bool saved = false;
@@ -70,12 +71,12 @@ void use_one_core(bool one)
 		saved = true;
 	}
 	cpu_set_t wanted = all;
-	if (one) {
+	if (count > 0) {
 		CPU_ZERO(&wanted);
-		for (int cpu = 0; cpu < CPU_SETSIZE; cpu++) {
+		for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; cpu++) {
 			if (CPU_ISSET(cpu, &all)) {
 				CPU_SET(cpu, &wanted);
-				break;
+				taken++;
 			}
 		}
 	}
@@ -183,9 +184,9 @@ int main(int argc, char** argv)
 		int null = open("/dev/null", O_WRONLY);
 		dup2(null, STDOUT_FILENO);
 		close(null);
-		use_one_core(true);
+		use_cores(1);
 		read_movie(folder.c_str(), name.c_str());
-		use_one_core(false);
+		use_cores(0);
 		fflush(stdout);
 		dup2(saved, STDOUT_FILENO);
 		close(saved);
@@ -204,6 +205,17 @@ int main(int argc, char** argv)
 				failures++;
 			}
 		}
+		// Opening (which decodes the last GOP) and seeks, on two cores.
+		use_cores(2);
+		for (const std::vector<std::string>& options :
+			{std::vector<std::string>{"--info"}, {"--raw", "--every", "7"}}) {
+			std::string wrong = run_tool(tool, file, options);
+			if (!wrong.empty()) {
+				fprintf(stderr, "%s: on two cores: %s\n", file.c_str(), wrong.c_str());
+				failures++;
+			}
+		}
+		use_cores(0);
 		empty_folder(images);
 	}
 	if (tool)

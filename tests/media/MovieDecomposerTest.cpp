@@ -1,17 +1,21 @@
 // MovieDecomposer's track choice and failure handling, with the lines it
 // prints to standard output.
 
+#include <sched.h>
+
 #include <algorithm>
 #include <memory>
 #include <numeric>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include <Bitmap.h>
 #include <MovieDecomposer.h>
 
+#include "../common/Watchdog.h"
 #include "CapturedOutput.h"
 #include "MediaFixtures.h"
 
@@ -238,6 +242,72 @@ TEST(MovieDecomposer, TimestampsNearTheLimitsGiveTheSameFrames)
 		EXPECT_LE(media_fixtures::MeanDifference(static_cast<const uint8*>(bitmap->Bits()),
 			bitmap->BytesPerRow(), reference.Frame(frame), reference.width, reference.height),
 			media_fixtures::kTolerance) << frame;
+	}
+}
+
+// Runs on the first two of this thread's processors, or on all of them, while
+// it lives: the decoders choose their threads by what they may run on.
+class Processors {
+public:
+	explicit Processors(bool two)
+	{
+		fSaved = sched_getaffinity(0, sizeof fAll, &fAll) == 0;
+		if (!fSaved || !two)
+			return;
+		cpu_set_t wanted;
+		CPU_ZERO(&wanted);
+		for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; cpu++) {
+			if (CPU_ISSET(cpu, &fAll)) {
+				CPU_SET(cpu, &wanted);
+				taken++;
+			}
+		}
+		sched_setaffinity(0, sizeof wanted, &wanted);
+	}
+	~Processors()
+	{
+		if (fSaved)
+			sched_setaffinity(0, sizeof fAll, &fAll);
+	}
+
+private:
+	cpu_set_t fAll;
+	bool fSaved = false;
+};
+
+// A damaged AV1 WebM on whose errors libdav1d 1.0's frame threads, flushed
+// for a seek, waited for ever on two cores (5 runs in 6): every read ends,
+// in every order, on two cores and on all. Opening decodes its last GOP; 12
+// is reached by a seek after that.
+TEST(MovieDecomposer, ADamagedAV1MovieEndsOnTwoCoresAndOnAll)
+{
+	entry_ref ref;
+	ref.set_directory_path(CADRELLE_FUZZ_CORPUS);
+	ref.set_name("av1-flushed-with-a-picture-in-error.webm");
+	for (bool two : {true, false}) {
+		Processors processors(two);
+		Watchdog watchdog(two ? "the damaged AV1 movie on two cores"
+			: "the damaged AV1 movie on all cores", std::chrono::seconds(120));
+		for (int run = 0; run < 8; run++) {
+			CapturedOutput output;
+			MovieDecomposer decomposer(ref);
+			ASSERT_EQ(decomposer.InitCheck(), B_OK);
+			int64 count = decomposer.CountFrames();
+			ASSERT_GT(count, 12);
+			std::vector<int64> order = {12, 0};
+			for (int64 frame = 0; frame < count; frame++)
+				order.push_back(frame);
+			for (int64 frame = count - 1; frame >= 0; frame--)
+				order.push_back(frame);
+			int64 failures = 0;
+			for (int64 frame : order) {
+				std::unique_ptr<BBitmap> bitmap(decomposer.GetBitmap(frame));
+				failures += bitmap ? 0 : 1;
+			}
+			// A frame that does not decode says so in one line.
+			std::string text = output.Text();
+			EXPECT_EQ(int64(std::count(text.begin(), text.end(), '\n')), failures);
+		}
 	}
 }
 

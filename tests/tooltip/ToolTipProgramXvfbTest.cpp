@@ -128,7 +128,7 @@ TEST_F(ToolTipProgramXvfb, RestingOnACutPathShowsItWholeAndKeepsTheFocus)
 	} remove{folder.parent_path().parent_path()};
 	const std::string movie = (folder / "at dawn.mkv").string();
 	ASSERT_EQ(std::system(("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=160x120:rate=2 "
-		"-frames:v 6 -c:v ffv1 -pix_fmt yuv444p " + quote(movie)).c_str()), 0);
+		"-frames:v 6 -threads 1 -c:v ffv1 -pix_fmt yuv444p " + quote(movie)).c_str()), 0);
 	const Layout layout = Learn();
 	const float pathWidth = be_plain_font->StringWidth(movie.c_str());
 	ASSERT_GT(pathWidth, layout.line.Width()) << "the path must be cut by its line";

@@ -20,16 +20,18 @@ bool MovieFacts::Gather(MovieDecomposer* decomposer, const char* path)
 		timing = track_timing();
 	if (frames <= 0)
 		return true;
-	BBitmap* first = decomposer->GetBitmap(0);
-	if (!first || !first->IsValid()) {
-		delete first;
+	// The size as --info tells it, agreed without a picture: a movie opens
+	// here just as it does there.
+	uint32 shownWidth = 0;
+	uint32 shownHeight = 0;
+	if (decomposer->GetFrameSize(&shownWidth, &shownHeight) != B_OK)
 		return false;
-	}
-	width = first->PixelWidth();
-	height = first->PixelHeight();
-	delete first;
-	if (decomposer->GetConversionFacts(&conversion) != B_OK)
-		conversion = conversion_facts();
+	width = int32(shownWidth);
+	height = int32(shownHeight);
+	// The colours are known once a picture is converted; where the first
+	// frame does not decode, they stay unknown and the turn is still told.
+	delete decomposer->GetBitmap(0);
+	decomposer->GetConversionFacts(&conversion);
 	return true;
 }
 

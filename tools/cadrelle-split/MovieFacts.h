@@ -20,10 +20,11 @@ struct MovieFacts {
 	track_timing timing;
 	conversion_facts conversion;
 
-	// From the facts above: decides the movie's path and file size, decodes
-	// frame 0 for its shown size and conversion (when it has frames). The
-	// decomposer's diagnostics are its own; false only for a frame 0 that
-	// does not decode.
+	// From the facts above: decides the movie's path and file size, agrees
+	// the shown size as --info does, and decodes frame 0 for its conversion
+	// (when it has frames), which stays unknown when that frame does not
+	// decode. The decomposer's diagnostics are its own; false only when no
+	// size can be agreed, where --info fails too.
 	bool Gather(MovieDecomposer* decomposer, const char* path);
 
 	bool HasTimes() const { return !timing.starts.empty(); }

@@ -33,6 +33,8 @@
 #include <EntryRef.h>
 #include <FrameExport.h>
 #include <MediaFile.h>
+#include <LibraryCalls.h>
+#include <MediaLog.h>
 #include <MediaTrack.h>
 #include <MovieDecomposer.h>
 #include <OutputFormats.h>
@@ -56,6 +58,10 @@ const char* kName = "cadrelle-split";
 // Exit statuses.
 constexpr int kFailed = 1;    // the movie cannot be read, or a file cannot be written
 constexpr int kBadUsage = 2;  // the command line does not say what to do
+
+// Far longer than any one call into the media libraries takes on a sound
+// movie, even a huge picture on one core.
+constexpr int kStallSeconds = 60;
 
 void synopsis(FILE* stream)
 {
@@ -102,6 +108,8 @@ void usage(FILE* stream)
 		"  --skip-existing     leave out the frames whose file is already there\n"
 		"  --threads N         encode at most N images at once (default: one per core)\n"
 		"  -q, --quiet         no progress line on a terminal\n"
+		"  -v, --verbose       show the media libraries' own lines about the movie on\n"
+		"                      standard error (as CADRELLE_MEDIA_LOG=warning does)\n"
 		"  -h, --help          print this and exit\n"
 		"  --version           print the version and exit\n"
 		"\n"
@@ -169,6 +177,7 @@ struct Options {
 	bool raw = false;
 	bool listFormats = false;
 	bool quiet = false;
+	bool verbose = false;
 	bool json = false;
 	bool keyframes = false;
 	bool skipExisting = false;
@@ -186,6 +195,20 @@ struct Options {
 	const char* at = nullptr;
 	const char* threads = nullptr;
 };
+
+// Why picking frames by kind, scene or time left none.
+std::string nothing_taken(const Options& options)
+{
+	bool wholeMovie = !options.frames && !options.every && !options.at;
+	if (options.keyframes && options.scenes)
+		return wholeMovie ? "no key frame in the movie starts a scene"
+						  : "no key frame among the frames taken starts a scene";
+	if (options.keyframes)
+		return wholeMovie ? "no key frame in the movie" : "no key frame among the frames taken";
+	if (options.scenes)
+		return "no scene starts among the frames taken";
+	return "no frame is shown at the times given";
+}
 
 // What may follow --scenes as its threshold rather than be the movie.
 bool looks_like_threshold(const char* text)
@@ -237,6 +260,10 @@ int parse_options(int argc, char** argv, Options* options)
 		}
 		if (strcmp(argument, "--quiet") == 0 || strcmp(argument, "-q") == 0) {
 			options->quiet = true;
+			continue;
+		}
+		if (strcmp(argument, "--verbose") == 0 || strcmp(argument, "-v") == 0) {
+			options->verbose = true;
 			continue;
 		}
 		if (strcmp(argument, "--info") == 0) {
@@ -433,6 +460,8 @@ int main(int argc, char** argv)
 			"to a file or a pipe)\n", kName);
 		return kBadUsage;
 	}
+	if (options.verbose)
+		media_log::Show(media_log::Level::kWarnings);
 
 	// Only image output asks the translators: --info and --raw start without
 	// loading them.
@@ -511,6 +540,21 @@ int main(int argc, char** argv)
 		fprintf(stderr, "%s: cannot catch signals: %s\n", kName, strerror(errno));
 		return kFailed;
 	}
+	// A library that never comes back from a call (a decoder's threads
+	// waiting on each other over a damaged movie) ends the run in one line,
+	// as a movie that cannot be read, instead of hanging it for ever. The
+	// thread in that call holds what it holds: only calls that take no lock
+	// it may hold are made here.
+	std::string stalledLine = std::string(kName) + ": " + options.movie
+		+ ": cannot be read: the decoder did not come back in "
+		+ std::to_string(kStallSeconds) + " s\n";
+	LibraryStallWatch stallWatch(kStallSeconds, [&stalledLine] {
+		StagedFile::RemoveAllFromSignal();
+		ProgressLine::EraseFromSignal();
+		ssize_t written = write(STDERR_FILENO, stalledLine.data(), stalledLine.size());
+		(void)written;
+		_exit(kFailed);
+	});
 
 	entry_ref ref;
 	if (!ref_for_path(options.movie, &ref))
@@ -591,8 +635,10 @@ int main(int argc, char** argv)
 	if (options.keyframes && !timing.starts.empty()) {
 		keep_only(timing.keyFrames);
 		// Finding scenes looks at every frame in turn: no key frames alone.
+		// Where they cannot be read alone (a decoder that does not open),
+		// each is read as any frame is, and a failure is told as it is there.
 		if (!options.scenes && decomposer.SetKeyFramesOnly(true) != B_OK)
-			return failed(options.movie, "key frames cannot be read alone");
+			checkKey = true;
 	} else if (options.keyframes) {
 		std::vector<int64> keys;
 		for (int64 frame : frames) {
@@ -642,6 +688,9 @@ int main(int argc, char** argv)
 		}
 		if (!movieFacts.Gather(&decomposer, options.movie))
 			return undecodable(0);
+		// A first frame that did not decode is told if it is taken, by its
+		// own read.
+		diagnostics.TakeLast();
 	}
 	// What the manifest says of the frame just written.
 	auto record_for = [&](int64 frame) {
@@ -662,6 +711,8 @@ int main(int argc, char** argv)
 	sProgress = &progress;
 	int64 done = 0;
 	int64 offset = 0;
+	// Frames written, or left as a resumed run found them.
+	int64 taken = 0;
 	// Writes one frame taken as raw rows: 0, or the exit status that ends
 	// the run.
 	auto write_raw = [&](int64 frame) -> int {
@@ -674,6 +725,7 @@ int main(int argc, char** argv)
 			delete bitmap;
 			return 0;
 		}
+		taken++;
 		status = write_frame_raw(bitmap, output);
 		status_t recorded = B_OK;
 		if (status == B_OK && manifest) {
@@ -736,6 +788,7 @@ int main(int argc, char** argv)
 					+ strerror(outcome.status));
 				return false;
 		}
+		taken++;
 		if (manifest) {
 			// A record without its digest would be a manifest that cannot
 			// vouch for the file.
@@ -778,6 +831,7 @@ int main(int argc, char** argv)
 		// image gets its name only once complete.
 		struct stat existing;
 		if (options.skipExisting && lstat(path.c_str(), &existing) == 0) {
+			taken++;
 			if (!writeWhileScanning)
 				progress.Done(++done);
 			return 0;
@@ -829,6 +883,11 @@ int main(int argc, char** argv)
 	}
 	progress.Erase();
 	sProgress = nullptr;
+	// A run whose picks left no frame has nothing to show for itself.
+	if (taken == 0 && (options.keyframes || options.scenes || options.at)) {
+		fclose(output);
+		return failed(options.movie, nothing_taken(options));
+	}
 	if (manifest) {
 		status = manifest->Write(movieFacts);
 		if (status != B_OK) {

@@ -32,20 +32,20 @@ struct Container {
 inline const std::vector<Container>& MovieContainers()
 {
 	static const std::vector<Container> containers = {
-		{"mp4", "-c:v mpeg4"},
-		{"m4v", "-c:v mpeg4 -f mp4"},
-		{"mov", "-c:v mpeg4"},
-		{"mkv", "-c:v mpeg4"},
-		{"webm", "-c:v libvpx -b:v 200k"},
-		{"avi", "-c:v mpeg4"},
-		{"mpg", "-c:v mpeg2video -f vob"},
-		{"ts", "-c:v mpeg2video"},
-		{"m2ts", "-c:v mpeg2video"},
-		{"ogv", "-c:v libtheora"},
-		{"flv", "-c:v flv1"},
-		{"3gp", "-c:v h263"},
-		{"wmv", "-c:v wmv2"},
-		{"asf", "-c:v wmv2"},
+		{"mp4", "-threads 1 -c:v mpeg4"},
+		{"m4v", "-threads 1 -c:v mpeg4 -f mp4"},
+		{"mov", "-threads 1 -c:v mpeg4"},
+		{"mkv", "-threads 1 -c:v mpeg4"},
+		{"webm", "-threads 1 -c:v libvpx -b:v 200k"},
+		{"avi", "-threads 1 -c:v mpeg4"},
+		{"mpg", "-threads 1 -c:v mpeg2video -f vob"},
+		{"ts", "-threads 1 -c:v mpeg2video"},
+		{"m2ts", "-threads 1 -c:v mpeg2video"},
+		{"ogv", "-threads 1 -c:v libtheora"},
+		{"flv", "-threads 1 -c:v flv1"},
+		{"3gp", "-threads 1 -c:v h263"},
+		{"wmv", "-threads 1 -c:v wmv2"},
+		{"asf", "-threads 1 -c:v wmv2"},
 	};
 	return containers;
 }

@@ -155,12 +155,12 @@ protected:
 	{
 		ASSERT_TRUE(MakeSuiteFolder("split_command_line"));
 		sMovie = Movie("clip.mkv");
-		ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc2=size=320x240:rate=25 -frames:v 120 -c:v ffv1 "
+		ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc2=size=320x240:rate=25 -frames:v 120 -threads 1 -c:v ffv1 "
 			+ split_process::Quote(sMovie)))
 			<< "the ffmpeg command-line tool is needed";
 		// Images of a hundred bytes: a record of them all is larger than any.
 		sTiny = Movie("tiny.mkv");
-		ASSERT_TRUE(Ffmpeg("-f lavfi -i color=c=red:size=16x16:rate=25 -frames:v 60 -c:v ffv1 "
+		ASSERT_TRUE(Ffmpeg("-f lavfi -i color=c=red:size=16x16:rate=25 -frames:v 60 -threads 1 -c:v ffv1 "
 			+ split_process::Quote(sTiny)));
 	}
 

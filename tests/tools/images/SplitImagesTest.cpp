@@ -34,7 +34,7 @@ protected:
 		ASSERT_TRUE(MakeSuiteFolder("split_images"));
 		// Eight frames whose pictures all differ, at a size no codec pads.
 		sMovie = Movie("clip.mkv");
-		ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc2=size=96x64:rate=25 -frames:v 8 -c:v ffv1 "
+		ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc2=size=96x64:rate=25 -frames:v 8 -threads 1 -c:v ffv1 "
 						   "-pix_fmt yuv444p " + Quote(sMovie)))
 			<< "the ffmpeg command-line tool is needed";
 	}

@@ -45,7 +45,7 @@ protected:
 	static void SetUpTestSuite()
 	{
 		ASSERT_TRUE(MakeSuiteFolder("split_picks"));
-		const std::string x264 = " -c:v libx264 -preset veryfast -pix_fmt yuv420p ";
+		const std::string x264 = " -threads 1 -c:v libx264 -preset veryfast -pix_fmt yuv420p ";
 		// Groups of 25 pictures, each starting with an IDR picture.
 		ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc2=size=320x240:rate=25 -t 3 -bf 3 -g 25 "
 						   "-keyint_min 25 -sc_threshold 0" + x264 + Quote(Movie("gop.mp4"))))
@@ -288,6 +288,11 @@ TEST_F(SplitPicks, RefusesBadPicksAndWritesNothing)
 		{movie + out + " --scenes=x", 2, "--scenes wants a threshold"},
 		{movie + " --info --keyframes", 2, "not --info"},
 		{movie + " --raw --skip-existing", 2, "--skip-existing goes with image files"},
+		// Picks that leave no frame: the key frames are 0, 25 and 50.
+		{movie + out + " --keyframes --frames 1-3", 1, "no key frame among the frames taken"},
+		{movie + " --raw --keyframes --frames 1-3", 1, "no key frame among the frames taken"},
+		{movie + out + " --keyframes --at 0.2", 1, "no key frame among the frames taken"},
+		{movie + " --raw --scenes --frames 1-3", 1, "no scene starts among the frames taken"},
 	});
 }
 

@@ -54,7 +54,7 @@ protected:
 	{
 		ASSERT_TRUE(MakeSuiteFolder("split_records"));
 		// I pictures at 0, 25 and 50, B pictures between, 25 a second.
-		ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc2=size=320x240:rate=25 -t 3 -c:v libx264 "
+		ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc2=size=320x240:rate=25 -t 3 -threads 1 -c:v libx264 "
 						   "-preset veryfast -bf 3 -g 25 -keyint_min 25 -sc_threshold 0 "
 						   "-pix_fmt yuv420p " + Quote(Movie("gop.mp4"))))
 			<< "the ffmpeg command-line tool is needed";
@@ -64,12 +64,12 @@ protected:
 		ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc2=size=320x240:rate=25 -vf "
 						   "\"settb=1/1000,setpts='if(lt(N,30),N*40,1200+(N-30)*100)'\" "
 						   "-frames:v 58 -enc_time_base:v 1/1000 "
-						   "-fps_mode vfr -c:v libx264 -preset veryfast "
+						   "-fps_mode vfr -threads 1 -c:v libx264 -preset veryfast "
 						   "-bf 2 -g 25 -pix_fmt yuv420p " + Quote(Movie("vfr.mkv"))));
 		// Full-range JPEG pictures, tagged BT.601; untagged high definition.
-		ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc2=size=1280x720:rate=10 -frames:v 3 -c:v mjpeg "
+		ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc2=size=1280x720:rate=10 -frames:v 3 -threads 1 -c:v mjpeg "
 						   "-pix_fmt yuvj420p " + Quote(Movie("full.avi"))));
-		ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc2=size=1280x720:rate=10 -frames:v 3 -c:v libx264 "
+		ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc2=size=1280x720:rate=10 -frames:v 3 -threads 1 -c:v libx264 "
 						   "-preset veryfast -pix_fmt yuv420p " + Quote(Movie("hd.mp4"))));
 		// Shown a quarter turn from how it is stored.
 		std::string rotation = system("ffmpeg -hide_banner -h full 2>/dev/null "

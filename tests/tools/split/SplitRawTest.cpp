@@ -144,4 +144,65 @@ TEST(SplitRaw, FailsInOneLineWithStatusOne)
 	}
 }
 
+// The decoder's own lines about the damaged frames of cut.avi ("[mpeg4 @ ...]
+// ac-tex damaged") reach standard error only when asked for, and never change
+// what is written.
+TEST(SplitRaw, TheLibrariesLinesShowOnlyWhenAskedFor)
+{
+	Result plain = Split("cut.avi", "--raw");
+	EXPECT_EQ(plain.status, 0);
+	EXPECT_EQ(plain.err, "");
+	ASSERT_GT(plain.out.size(), 0u);
+	struct Case {
+		const char* arguments;
+		const char* environment;   // CADRELLE_MEDIA_LOG, or nullptr
+		bool shown;
+	};
+	const Case cases[] = {
+		{"--raw -v", nullptr, true},
+		{"--raw --verbose", nullptr, true},
+		{"--raw", "error", true},
+		{"--raw", "yes", true},
+		{"--raw", "0", false},
+		{"--raw", "", false},
+	};
+	for (const Case& test : cases) {
+		std::string what = std::string(test.arguments) + " CADRELLE_MEDIA_LOG="
+			+ (test.environment ? test.environment : "(unset)");
+		if (test.environment)
+			setenv("CADRELLE_MEDIA_LOG", test.environment, 1);
+		Result result = Split("cut.avi", test.arguments);
+		unsetenv("CADRELLE_MEDIA_LOG");
+		EXPECT_EQ(result.status, 0) << what;
+		EXPECT_EQ(result.out == plain.out, true) << what;
+		EXPECT_EQ(result.err.find("[mpeg4 @ ") != std::string::npos, test.shown)
+			<< what << ": " << result.err;
+	}
+}
+
+// A movie whose first frame does not decode opens for --info and --info
+// --json alike, with the same count and size (its colours unknown), and
+// that frame fails with one reason whichever way it is read.
+TEST(SplitRaw, InfoAndJsonAgreeAndAFrameFailsForOneReason)
+{
+	Result info = Split("bad_first_frame.avi", "--info");
+	EXPECT_EQ(info.status, 0) << info.err;
+	EXPECT_EQ(info.out, "frames 50\nwidth 320\nheight 240\n");
+	Result json = Split("bad_first_frame.avi", "--info --json");
+	EXPECT_EQ(json.status, 0) << json.err;
+	EXPECT_EQ(json.err, "");
+	for (const char* field : {"\"frames\": 50,", "\"width\": 320,", "\"height\": 240,",
+			 "\"matrix\": null,", "\"range\": null"})
+		EXPECT_NE(json.out.find(field), std::string::npos) << field << " in " << json.out;
+	const std::string reason = "bad_first_frame.avi: frame 0 cannot be decoded: "
+		"BMediaTrack::ReadFrames error -- Frame could not be decoded\n";
+	for (const char* arguments : {"--raw --frames 0", "--raw --keyframes", "--raw --scenes",
+			 "--raw --every 7"}) {
+		Result result = Split("bad_first_frame.avi", arguments);
+		EXPECT_EQ(result.status, 1) << arguments;
+		EXPECT_EQ(Lines(result.err), 1u) << arguments << ": " << result.err;
+		EXPECT_NE(result.err.find(reason), std::string::npos) << arguments << ": " << result.err;
+	}
+}
+
 } // namespace
