@@ -81,7 +81,7 @@ status_t DecoderPump::Open(const AVStream* stream, const DecoderThreads& threads
 	return B_OK;
 }
 
-status_t DecoderPump::OpenContext(AVCodecContext** opened) const
+status_t DecoderPump::OpenContext(AVCodecContext** opened)
 {
 	const AVCodec* codec = avcodec_find_decoder(fParameters->codec_id);
 	if (!codec)

@@ -79,7 +79,7 @@ private:
 	// Tells the decoder that no packet follows.
 	status_t Drain();
 	// A decoder for fParameters with fThreads, opened.
-	status_t OpenContext(AVCodecContext** opened) const;
+	status_t OpenContext(AVCodecContext** opened);
 	// avcodec_send_packet and avcodec_receive_frame on fCodec, timed, noting
 	// what Flush needs to know.
 	int SendPacket(const AVPacket* packet);
