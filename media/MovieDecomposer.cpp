@@ -1,5 +1,6 @@
 #include "MovieDecomposer.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -8,11 +9,35 @@
 #include <MediaFile.h>
 #include <MediaTrack.h>
 
-MovieDecomposer::MovieDecomposer(entry_ref ref)
+void MovieDecomposer::Diagnose(const char* format, ...)
+{
+	char line[1024];
+	va_list arguments;
+	va_start(arguments, format);
+	int length = vsnprintf(line, sizeof line, format, arguments);
+	va_end(arguments);
+	if (length < 0)
+		return;
+	if (fPrintsDiagnostics)
+		fputs(line, stdout);
+	fDiagnostic = line;
+	while (fDiagnostic.Length() > 0 && fDiagnostic.String()[fDiagnostic.Length() - 1] == '\n')
+		fDiagnostic.Truncate(fDiagnostic.Length() - 1);
+}
+
+BString MovieDecomposer::TakeDiagnostic()
+{
+	BString taken = fDiagnostic;
+	fDiagnostic = "";
+	return taken;
+}
+
+MovieDecomposer::MovieDecomposer(entry_ref ref, bool printsDiagnostics)
 	: fMediaFile(new (std::nothrow) BMediaFile(&ref)),
 	  fVideoTrack(nullptr),
 	  fFormat(),
-	  fInitStatus(B_NO_INIT)
+	  fInitStatus(B_NO_INIT),
+	  fPrintsDiagnostics(printsDiagnostics)
 {
 	fInitStatus = Init();
 }
@@ -40,26 +65,26 @@ status_t MovieDecomposer::Init()
 		return B_ERROR;
 	status_t err = fMediaFile->InitCheck();
 	if (err != B_OK) {
-		printf("cannot contruct BMediaFile object -- %s\n", strerror(err));
+		Diagnose("cannot contruct BMediaFile object -- %s\n", strerror(err));
 		return err;
 	}
 	int32 count = fMediaFile->CountTracks();
 	for (int32 i = 0; i < count; i++) {
 		fVideoTrack = fMediaFile->TrackAt(i);
 		if (!fVideoTrack) {
-			printf("cannot contruct BMediaTrack object\n");
+			Diagnose("cannot contruct BMediaTrack object\n");
 			return B_ERROR;
 		}
 		err = fVideoTrack->EncodedFormat(&fFormat);
 		if (err != B_OK) {
-			printf("BMediaTrack::EncodedFormat error -- %s\n", strerror(err));
+			Diagnose("BMediaTrack::EncodedFormat error -- %s\n", strerror(err));
 			return err;
 		}
 		if (fFormat.type == B_MEDIA_ENCODED_VIDEO) {
 			// A track without a single picture (an initialisation segment, a
 			// stream the decoder gives nothing for) is no movie to split.
 			if (fVideoTrack->CountFrames() <= 0) {
-				printf("BMediaTrack::CountFrames error -- %s\n", strerror(B_MEDIA_NO_FRAMES));
+				Diagnose("BMediaTrack::CountFrames error -- %s\n", strerror(B_MEDIA_NO_FRAMES));
 				return B_MEDIA_NO_FRAMES;
 			}
 			return B_OK;
@@ -99,7 +124,7 @@ status_t MovieDecomposer::AgreeFormat(color_space space, uint32 width, uint32 he
 
 	status_t err = fVideoTrack->DecodedFormat(&fFormat);
 	if (err != B_OK)
-		printf("error with BMediaTrack::DecodedFormat() -- %s\n", strerror(err));
+		Diagnose("error with BMediaTrack::DecodedFormat() -- %s\n", strerror(err));
 	return err;
 }
 
@@ -129,7 +154,7 @@ BBitmap* MovieDecomposer::GetBitmap(int64 frame)
 	int64 n = frame;
 	err = fVideoTrack->SeekToFrame(&n, 0);
 	if (err != B_OK) {
-		printf("BMediaTrack::SeekToFrame error -- %s\n", strerror(err));
+		Diagnose("BMediaTrack::SeekToFrame error -- %s\n", strerror(err));
 		delete bitmap;
 		return nullptr;
 	}
@@ -138,7 +163,7 @@ BBitmap* MovieDecomposer::GetBitmap(int64 frame)
 	media_header header;
 	err = fVideoTrack->ReadFrames(buffer, &count, &header);
 	if (err != B_OK) {
-		printf("BMediaTrack::ReadFrames error -- %s\n", strerror(err));
+		Diagnose("BMediaTrack::ReadFrames error -- %s\n", strerror(err));
 		delete bitmap;
 		return nullptr;
 	}
@@ -172,13 +197,13 @@ status_t MovieDecomposer::GetLook(int64 frame, frame_look* look)
 	int64 n = frame;
 	status_t status = fVideoTrack->SeekToFrame(&n, 0);
 	if (status != B_OK) {
-		printf("BMediaTrack::SeekToFrame error -- %s\n", strerror(status));
+		Diagnose("BMediaTrack::SeekToFrame error -- %s\n", strerror(status));
 		return status;
 	}
 	status = fVideoTrack->ReadLook(look);
 	// A look reads the frame as GetBitmap does: a frame that does not decode
 	// is told in the same words either way.
 	if (status != B_OK && status != B_NOT_SUPPORTED)
-		printf("BMediaTrack::ReadFrames error -- %s\n", strerror(status));
+		Diagnose("BMediaTrack::ReadFrames error -- %s\n", strerror(status));
 	return status;
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The frame source of one movie: opens the file, holds its first encoded
 // video track, and decodes frame n into a new 32-bit bitmap on request.
-// Diagnostics go to standard output; telling the user is the caller's job.
+// Diagnostics go to standard output, and the last one is kept for a caller
+// that tells the user why in its own words.
 
 #include <EntryRef.h>
 #include <FrameFacts.h>
 #include <GraphicsDefs.h>
 #include <MediaDefs.h>
+#include <String.h>
 #include <SupportDefs.h>
 
 class BBitmap;
@@ -15,7 +17,9 @@ class BMediaTrack;
 
 class MovieDecomposer {
 public:
-	MovieDecomposer(entry_ref ref);
+	// printsDiagnostics false: diagnostics are only kept, for a caller whose
+	// standard output carries data.
+	MovieDecomposer(entry_ref ref, bool printsDiagnostics = true);
 	~MovieDecomposer();
 
 	MovieDecomposer(const MovieDecomposer&) = delete;
@@ -44,7 +48,12 @@ public:
 	// B_NOT_SUPPORTED for pictures that can only be looked at as pixels.
 	status_t GetLook(int64 frame, frame_look* look);
 
+	// The last diagnostic line, without its newline, which goes with it;
+	// empty when there was none since the last taken.
+	BString TakeDiagnostic();
+
 private:
+	void Diagnose(const char* format, ...) __attribute__((format(printf, 2, 3)));
 	status_t Init();
 	// Asks the track for the decoded form; fFormat holds what it agreed.
 	status_t AgreeFormat(color_space space, uint32 width, uint32 height, uint32 bytesPerRow);
@@ -53,4 +62,6 @@ private:
 	BMediaTrack* fVideoTrack;
 	media_format fFormat;
 	status_t fInitStatus;
+	BString fDiagnostic;
+	bool fPrintsDiagnostics;
 };

@@ -198,12 +198,42 @@ TEST_F(ReadyDecomposer, EachFailingStepPrintsItsLineAndStopsThere)
 			EXPECT_EQ(output.Text(), test.printed) << test.what;
 		}
 		EXPECT_EQ(gScript.Calls(), test.calls) << test.what;
+		// The line is kept for the caller too, once.
+		EXPECT_EQ(std::string(fDecomposer->TakeDiagnostic().String()) + "\n", test.printed)
+			<< test.what;
+		EXPECT_STREQ(fDecomposer->TakeDiagnostic().String(), "") << test.what;
 		// Still usable once the layer works again.
 		gScript.*test.step = B_OK;
 		std::unique_ptr<BBitmap> bitmap(fDecomposer->GetBitmap(4));
 		ASSERT_TRUE(bitmap) << test.what;
 		EXPECT_EQ(*static_cast<const uint32*>(bitmap->Bits()), scripted_pixel(4)) << test.what;
 	}
+}
+
+// A caller whose standard output carries data hears the reasons only as
+// values: at the opening and at a frame alike.
+TEST(MovieDecomposerScripted, DiagnosticsAsValuesPrintNothing)
+{
+	gScript = {};
+	gScript.initStatus = B_ENTRY_NOT_FOUND;
+	{
+		CapturedOutput output;
+		MovieDecomposer decomposer(SomeMovie(), false);
+		EXPECT_EQ(decomposer.InitCheck(), B_ENTRY_NOT_FOUND);
+		EXPECT_EQ(output.Text(), "");
+		EXPECT_STREQ(decomposer.TakeDiagnostic().String(),
+			"cannot contruct BMediaFile object -- No such file or directory");
+	}
+	gScript = {};
+	gScript.tracks = {Track(B_MEDIA_ENCODED_VIDEO)};
+	gScript.readStatus = B_MEDIA_DECODE_FAILED;
+	CapturedOutput output;
+	MovieDecomposer decomposer(SomeMovie(), false);
+	ASSERT_EQ(decomposer.InitCheck(), B_OK);
+	EXPECT_EQ(decomposer.GetBitmap(3), nullptr);
+	EXPECT_EQ(output.Text(), "");
+	EXPECT_STREQ(decomposer.TakeDiagnostic().String(),
+		"BMediaTrack::ReadFrames error -- Frame could not be decoded");
 }
 
 TEST_F(ReadyDecomposer, TheNextBitmapTakesTheSizeTheLayerLeft)

@@ -69,11 +69,8 @@ Manifest::Manifest(const std::string& path, bool raw, FILE* output)
 
 Manifest::Target Manifest::Where() const
 {
-	// Standard output itself is set aside while the libraries run, to catch
-	// what they print there: /dev/stdout then names that file, and means the
-	// run's standard output all the same.
-	if (names_open_file(fPath, fOutput ? fileno(fOutput) : -1)
-		|| names_open_file(fPath, STDOUT_FILENO))
+	// /dev/stdout, or any other name of the run's standard output.
+	if (names_open_file(fPath, fOutput ? fileno(fOutput) : STDOUT_FILENO))
 		return Target::StandardOutput;
 	struct stat entry;
 	if (lstat(fPath.c_str(), &entry) == 0 && !S_ISREG(entry.st_mode) && !S_ISDIR(entry.st_mode))

@@ -41,7 +41,6 @@
 #include <OutputName.h>
 #include <StagedFile.h>
 
-#include "DiagnosticTrap.h"
 #include "FileDigest.h"
 #include "FrameSelection.h"
 #include "FrameWriter.h"
@@ -532,10 +531,10 @@ int main(int argc, char** argv)
 	else if (format && !format->extension.empty())
 		suffix = "." + format->extension;
 
-	FILE* output = nullptr;
-	DiagnosticTrap diagnostics;
-	if (!diagnostics.Set(&output))
-		return failed("standard output", std::string("cannot be set up: ") + strerror(errno));
+	// Standard output carries only what was asked for (the frames
+	// themselves, with --raw): the decomposer keeps its diagnostics for the
+	// one-line reasons told here.
+	FILE* output = stdout;
 	if (!catch_signals()) {
 		fprintf(stderr, "%s: cannot catch signals: %s\n", kName, strerror(errno));
 		return kFailed;
@@ -559,11 +558,9 @@ int main(int argc, char** argv)
 	entry_ref ref;
 	if (!ref_for_path(options.movie, &ref))
 		return failed(options.movie, "not a usable path");
-	MovieDecomposer decomposer(ref);
+	MovieDecomposer decomposer(ref, false);
 	status_t status = decomposer.InitCheck();
 	if (status != B_OK) {
-		// The reason is in the status; the decomposer's line says it again.
-		diagnostics.TakeLast();
 		return failed(options.movie, std::string("cannot open movie: ")
 			+ (status != B_ERROR ? strerror(status)
 				: has_uncompressed_video(ref) ? "uncompressed video is not read"
@@ -574,7 +571,7 @@ int main(int argc, char** argv)
 	// A frame that does not decode, told with what the decomposer said. It
 	// says nothing when it could not even make the bitmap.
 	auto undecodable = [&](int64 frame) {
-		std::string reason = diagnostics.TakeLast();
+		std::string reason = decomposer.TakeDiagnostic().String();
 		if (reason.empty())
 			reason = "no bitmap for it (the movie gives no picture size, or memory ran out)";
 		fclose(output);
@@ -690,7 +687,7 @@ int main(int argc, char** argv)
 			return undecodable(0);
 		// A first frame that did not decode is told if it is taken, by its
 		// own read.
-		diagnostics.TakeLast();
+		decomposer.TakeDiagnostic();
 	}
 	// What the manifest says of the frame just written.
 	auto record_for = [&](int64 frame) {
@@ -813,7 +810,9 @@ int main(int argc, char** argv)
 	FrameExport::Options exportOptions;
 	exportOptions.threads = int(threads);
 	exportOptions.keyFramesOnly = checkKey;
-	exportOptions.whyUndecoded = [&diagnostics] { return diagnostics.TakeLast(); };
+	exportOptions.whyUndecoded = [&decomposer] {
+		return std::string(decomposer.TakeDiagnostic().String());
+	};
 	if (manifest)
 		exportOptions.digest = sha256_of;
 	std::unique_ptr<FrameExport> run;
