@@ -9,6 +9,7 @@
 #include <Font.h>
 #include <LibraryCalls.h>
 #include <Screen.h>
+#include <StagedFile.h>
 
 #include "CadrelleApplication.h"
 
@@ -80,8 +81,10 @@ int cadrelle_main(int argc, char** argv)
 	// waiting on each other over a damaged movie) would leave the window
 	// frozen for good, its thread in that call: the program ends in one line
 	// instead. The frames already written are whole; only calls that take no
-	// lock the stuck thread may hold are made here.
+	// lock the stuck thread may hold are made here; the images being
+	// written under their temporary names go.
 	LibraryStallWatch stallWatch(kStallSeconds, [] {
+		StagedFile::RemoveAllFromSignal();
 		static const char line[] = "cadrelle: a movie's decoder did not come back in 60 s; "
 			"the window cannot go on\n";
 		ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
