@@ -19,17 +19,7 @@ namespace {
 using namespace window_test;
 using namespace std::chrono_literals;
 
-template<class Condition>
-bool WaitUntil(Condition condition, std::chrono::milliseconds timeout)
-{
-	const auto deadline = std::chrono::steady_clock::now() + timeout;
-	while (std::chrono::steady_clock::now() < deadline) {
-		if (condition())
-			return true;
-		std::this_thread::sleep_for(std::chrono::milliseconds(50));
-	}
-	return condition();
-}
+using xvfb::WaitUntil;
 
 // The program on a fresh server under openbox, drawn and with the focus.
 struct Running {

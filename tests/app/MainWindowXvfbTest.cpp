@@ -32,19 +32,7 @@ std::vector<uint32_t> grab(xvfb::Client& client, Window window, BRect r)
 		int(r.bottom - r.top) + 1);
 }
 
-// Looks again until the condition holds: the program under test is another
-// process, whose state the test can only look at.
-template<class Condition>
-bool WaitUntil(Condition condition, std::chrono::milliseconds timeout)
-{
-	const auto deadline = std::chrono::steady_clock::now() + timeout;
-	while (std::chrono::steady_clock::now() < deadline) {
-		if (condition())
-			return true;
-		std::this_thread::sleep_for(std::chrono::milliseconds(50));
-	}
-	return condition();
-}
+using xvfb::WaitUntil;
 
 // Frames of views in the window's content, as the layout makes them.
 struct Layout {

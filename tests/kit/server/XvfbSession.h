@@ -38,6 +38,20 @@ namespace xvfb {
 
 using Clock = std::chrono::steady_clock;
 
+// Looks again until the condition holds: the program under test is another
+// process, whose state a test can only look at.
+template<class Condition>
+bool WaitUntil(Condition condition, std::chrono::milliseconds timeout)
+{
+	const auto deadline = Clock::now() + timeout;
+	while (Clock::now() < deadline) {
+		if (condition())
+			return true;
+		std::this_thread::sleep_for(std::chrono::milliseconds(50));
+	}
+	return condition();
+}
+
 inline std::string find_program(const char* name)
 {
 	const char* path = getenv("PATH");
