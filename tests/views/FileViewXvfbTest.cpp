@@ -75,8 +75,11 @@ TEST(FileViewXvfbTest, FilesDraggedFromAnotherClientAreTakenByTheirTarget)
 	ASSERT_TRUE(probe.ReadLine(&line, 20s));
 	EXPECT_EQ(line, "dir_view " + folder);
 
-	// Nothing of the wanted type: no line, and the next drop is the next line.
-	ASSERT_EQ(client.DropFiles({notes}, movieTarget.borderX, movieTarget.borderY), "");
+	// Nothing of the wanted type: refused while dragged, and dropped all the
+	// same, as some sources do, no line; the next drop is the next line.
+	EXPECT_EQ(client.DropFiles({notes}, movieTarget.borderX, movieTarget.borderY),
+		"the target refused the drop");
+	ASSERT_EQ(client.DropFiles({notes}, movieTarget.borderX, movieTarget.borderY, true), "");
 	ASSERT_EQ(client.DropFiles({movie}, movieTarget.borderX, movieTarget.borderY), "");
 	ASSERT_TRUE(probe.ReadLine(&line, 20s));
 	EXPECT_EQ(line, "video_view " + movie);

@@ -49,6 +49,7 @@ uint32 sButtons = 0;
 Atom sXdndPosition = 0;
 Atom sXdndEnter = 0;
 Atom sXdndLeave = 0;
+Atom sXdndDrop = 0;
 Atom sXdndStatus = 0;
 Atom sXdndActionCopy = 0;
 // SDL's connection to the X server, once a window has shown it.
@@ -326,6 +327,7 @@ status_t sdl_create_window(ServerWindow* window)
 			sXdndPosition = XInternAtom(display, "XdndPosition", False);
 			sXdndEnter = XInternAtom(display, "XdndEnter", False);
 			sXdndLeave = XInternAtom(display, "XdndLeave", False);
+			sXdndDrop = XInternAtom(display, "XdndDrop", False);
 			sXdndStatus = XInternAtom(display, "XdndStatus", False);
 			sXdndActionCopy = XInternAtom(display, "XdndActionCopy", False);
 		}
@@ -719,6 +721,12 @@ void handle_syswm(const SDL_SysWMEvent& e)
 			if (record->x11Window == x.xclient.window)
 				sDrag.token = token;
 		}
+	}
+	if (x.xclient.message_type == sXdndDrop) {
+		// The protocol ends the target's answers at the drop: an answer the
+		// window gives later would reach the source as its next drag's.
+		sDrag.active = false;
+		return;
 	}
 	if (x.xclient.message_type == sXdndPosition) {
 		// The drag source tells the pointer's place on the root window, which

@@ -636,10 +636,11 @@ public:
 
 	// Drags the files onto the screen point and lets go there, as a file
 	// manager does: XdndEnter offering text/uri-list, XdndPosition, then
-	// XdndDrop once the target accepts, serving the list through the
-	// XdndSelection. The pointer itself is not moved. Returns what went
-	// wrong, or an empty string.
-	std::string DropFiles(const std::vector<std::string>& paths, int x, int y)
+	// XdndDrop once the target accepts (or regardless, as some sources
+	// drop), serving the list through the XdndSelection. The pointer itself
+	// is not moved. Returns what went wrong, or an empty string.
+	std::string DropFiles(const std::vector<std::string>& paths, int x, int y,
+		bool evenIfRefused = false)
 	{
 		if (!fSource) {
 			fSource = XCreateSimpleWindow(fDisplay, fRoot, 0, 0, 1, 1, 0, 0, 0);
@@ -667,7 +668,14 @@ public:
 		XEvent event;
 		if (!WaitClientMessage("XdndStatus", &event, &list))
 			return "no XdndStatus";
-		if (!(event.xclient.data.l[1] & 1)) {
+		// SDL says yes to any list at once; the window's own answer follows,
+		// once it has read the list. A user lets go after both, and so does
+		// this drag: an answer still on its way would be taken for the next
+		// drag's first.
+		bool accepted = event.xclient.data.l[1] & 1;
+		if (WaitClientMessage("XdndStatus", &event, &list, std::chrono::seconds(5)))
+			accepted = event.xclient.data.l[1] & 1;
+		if (!accepted && !evenIfRefused) {
 			Send(target, "XdndLeave", {long(fSource), 0, 0, 0, 0});
 			return "the target refused the drop";
 		}
@@ -798,10 +806,11 @@ private:
 
 	// Waits for a client message of that type to the source window, serving
 	// selection requests for the list meanwhile.
-	bool WaitClientMessage(const char* type, XEvent* event, const std::string* list = nullptr)
+	bool WaitClientMessage(const char* type, XEvent* event, const std::string* list = nullptr,
+		std::chrono::milliseconds wait = std::chrono::seconds(10))
 	{
 		Atom wanted = Intern(type);
-		const auto deadline = Clock::now() + std::chrono::seconds(10);
+		const auto deadline = Clock::now() + wait;
 		while (Clock::now() < deadline) {
 			if (!XPending(fDisplay)) {
 				pollfd p = {ConnectionNumber(fDisplay), POLLIN, 0};
