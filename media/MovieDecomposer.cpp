@@ -121,6 +121,9 @@ status_t MovieDecomposer::AgreeFormat(color_space space, uint32 width, uint32 he
 	fFormat.u.raw_video.display.line_width = width;
 	fFormat.u.raw_video.display.line_count = height;
 	fFormat.u.raw_video.display.bytes_per_row = bytesPerRow;
+	// One field a frame: progressive pictures, deinterlaced where stored
+	// otherwise. Unasked, the pictures come as the decoder gives them.
+	fFormat.u.raw_video.interlace = fDeinterlace ? 1 : 0;
 
 	status_t err = fVideoTrack->DecodedFormat(&fFormat);
 	if (err != B_OK)
@@ -183,6 +186,11 @@ status_t MovieDecomposer::GetFrameFacts(frame_facts* facts)
 status_t MovieDecomposer::GetConversionFacts(conversion_facts* facts)
 {
 	return fVideoTrack ? fVideoTrack->GetConversionFacts(facts) : B_NO_INIT;
+}
+
+void MovieDecomposer::SetDeinterlace(bool deinterlace)
+{
+	fDeinterlace = deinterlace;
 }
 
 status_t MovieDecomposer::SetKeyFramesOnly(bool only)

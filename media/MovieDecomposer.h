@@ -43,6 +43,9 @@ public:
 	// Decodes key frames alone (GetBitmap of any other frame then fails),
 	// for taking only those; B_NOT_SUPPORTED where it cannot be done.
 	status_t SetKeyFramesOnly(bool only);
+	// Deinterlaces the pictures the decoder marks interlaced, from the next
+	// GetBitmap on (one still a frame); off, they come as decoded.
+	void SetDeinterlace(bool deinterlace);
 	// The frame as a look (see frame_look), for comparing frames; a
 	// GetBitmap of the same frame next decodes nothing.
 	// B_NOT_SUPPORTED for pictures that can only be looked at as pixels.
@@ -64,4 +67,5 @@ private:
 	status_t fInitStatus;
 	BString fDiagnostic;
 	bool fPrintsDiagnostics;
+	bool fDeinterlace = false;
 };

@@ -64,6 +64,7 @@ FrameConverter::FrameConverter()
 {
 	fSource = av_frame_alloc();
 	fTarget = av_frame_alloc();
+	fFiltered = av_frame_alloc();
 }
 
 FrameConverter::~FrameConverter()
@@ -71,12 +72,13 @@ FrameConverter::~FrameConverter()
 	sws_freeContext(fScaler);
 	av_frame_free(&fSource);
 	av_frame_free(&fTarget);
+	av_frame_free(&fFiltered);
 }
 
 status_t FrameConverter::PrepareScaler(const AVFrame* picture, int width, int height)
 {
 	bool fullRange = enum_value(picture->color_range) == AVCOL_RANGE_JPEG;
-	AVPixelFormat format = plain_format(AVPixelFormat(picture->format), &fullRange);
+	AVPixelFormat format = AVPixelFormat(picture->format);
 	int colorspace = enum_value(picture->colorspace);
 	ScalerKey key = {format, picture->width, picture->height, colorspace,
 		fullRange ? 1 : 0, width, height};
@@ -119,9 +121,34 @@ status_t FrameConverter::PrepareScaler(const AVFrame* picture, int width, int he
 			fullRange ? 1 : 0, targetTable, targetFull, brightness, contrast, saturation);
 	}
 	fKey = key;
-	fPrepared = true;
-	fUsedMatrix = yuv ? matrix_for(colorspace, picture->height) : 0;
-	fUsedFullRange = fullRange;
+	return B_OK;
+}
+
+status_t FrameConverter::Filter(const AVFrame* picture, const AVFrame** result)
+{
+	*result = picture;
+	fUsedVolume = ColourVolume::For(picture, fStreamLevels);
+#ifdef AV_FRAME_FLAG_INTERLACED
+	const bool interlaced = (picture->flags & AV_FRAME_FLAG_INTERLACED) != 0;
+#else
+	const bool interlaced = picture->interlaced_frame != 0;
+#endif
+	fDeinterlaced = fDeinterlace && interlaced;
+	// Edge slope tracing fills each missing line from the field's own lines
+	// along the edges through it; the deinterlacers that look at the
+	// neighbouring pictures give a picture alone back unchanged.
+	std::string chain = fDeinterlaced ? "estdif=mode=frame:parity=auto:deint=all" : "";
+	std::string colour = fUsedVolume.Chain(picture);
+	if (!colour.empty())
+		chain += (chain.empty() ? "" : ",") + colour;
+	if (chain.empty())
+		return B_OK;
+	status_t status = fFilters.Prepare(picture, chain);
+	if (status == B_OK)
+		status = fFilters.Run(picture, fFiltered);
+	if (status != B_OK)
+		return status;
+	*result = fFiltered;
 	return B_OK;
 }
 
@@ -154,13 +181,25 @@ status_t FrameConverter::Convert(const AVFrame* picture, uint8* destination, uin
 		av_frame_unref(fSource);
 		return B_MEDIA_BAD_CLIP_FORMAT;
 	}
-	status_t status = PrepareScaler(fSource, int(plainWidth), int(plainHeight));
+	// The scaler and the filters take the plain format with the range apart.
+	bool fullRange = enum_value(fSource->color_range) == AVCOL_RANGE_JPEG;
+	fSource->format = plain_format(AVPixelFormat(picture->format), &fullRange);
+	fSource->color_range = fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+	const AVFrame* input = nullptr;
+	status_t status = Filter(fSource, &input);
+	if (status == B_OK)
+		status = PrepareScaler(input, int(plainWidth), int(plainHeight));
 	if (status != B_OK) {
 		av_frame_unref(fSource);
+		av_frame_unref(fFiltered);
 		return status;
 	}
-	bool fullRange = false;
-	fSource->format = plain_format(AVPixelFormat(picture->format), &fullRange);
+	// The colours as read, before any filter made RGB of them.
+	const AVPixFmtDescriptor* read = av_pix_fmt_desc_get(AVPixelFormat(fSource->format));
+	const bool yuv = read && !(read->flags & AV_PIX_FMT_FLAG_RGB) && read->nb_components >= 3;
+	fUsedMatrix = yuv ? matrix_for(enum_value(fSource->colorspace), fSource->height) : 0;
+	fUsedFullRange = fullRange;
+	fPrepared = true;
 
 	// libswscale's vector code writes whole blocks: past the end of a row
 	// whose width is not a multiple of 16, and past the last row. It gets a
@@ -178,8 +217,9 @@ status_t FrameConverter::Convert(const AVFrame* picture, uint8* destination, uin
 			return B_NO_MEMORY;
 		}
 	}
-	int error = sws_scale_frame(fScaler, fTarget, fSource);
+	int error = sws_scale_frame(fScaler, fTarget, input);
 	av_frame_unref(fSource);
+	av_frame_unref(fFiltered);
 	if (error < 0)
 		return status_for_averror(error, B_MEDIA_BAD_CLIP_FORMAT);
 

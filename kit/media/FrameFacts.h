@@ -30,6 +30,8 @@ struct frame_facts {
 	int64 timestamp = 0;        // its presentation timestamp, in the stream's ticks
 	char pictureType = '?';     // 'I', 'P', 'B', or the decoder's other letters
 	bool key = false;           // the decoder marked the picture a key frame
+	bool interlaced = false;    // the decoder marked it interlaced
+	bool deinterlaced = false;  // and it was deinterlaced, as asked
 };
 
 // How the track's pictures become B, G, R pixels, as the last conversion did.
@@ -39,6 +41,18 @@ struct conversion_facts {
 	bool mirrored = false;      // and then mirrored left to right
 	const char* matrix = "";    // "bt601", "bt709", ... ; "rgb" for RGB pictures
 	bool fullRange = false;     // full (0-255) or limited (16-235) luma range
+	// The transfer and primaries the picture said, as FFmpeg names them
+	// ("bt709", "smpte2084", "arib-std-b67", "bt2020", "unknown", ...), and
+	// what was done for a BT.709 screen besides the matrix: "none", "bt709
+	// primaries", or "tone-mapped" (with the curve, the highlights' peak in
+	// nits and where that peak was read: "content light level", "mastering
+	// display" or "default").
+	const char* transfer = "";
+	const char* primaries = "";
+	const char* colours = "";
+	const char* curve = "";
+	double peak = 0;
+	const char* peakFrom = "";
 };
 
 // A frame looked at rather than shown: the mean brightness (luma, as

@@ -50,7 +50,8 @@ struct media_video_display_info {
 
 struct media_raw_video_format {
 	float field_rate;      // fields (or frames, when not interlaced) a second
-	uint32 interlace;      // 1 progressive, 2 two interlaced fields
+	uint32 interlace;      // 1 progressive, 2 two interlaced fields; asked
+	                       // for as 1, interlaced pictures are deinterlaced
 	uint32 first_active;
 	uint32 last_active;
 	uint32 orientation;    // a video_orientation

@@ -66,6 +66,9 @@ status_t BMediaTrack::DecodedFormat(media_format* format, uint32)
 		return B_BAD_VALUE;
 	if (video.field_rate == 0)
 		video.field_rate = shown.field_rate;
+	// Asked for one field a frame, the decoder's interlaced pictures are
+	// deinterlaced; otherwise they come as stored.
+	const bool deinterlace = video.interlace == 1;
 	if (video.interlace == 0)
 		video.interlace = shown.interlace;
 	if (video.last_active == 0 || video.last_active >= height)
@@ -83,6 +86,7 @@ status_t BMediaTrack::DecodedFormat(media_format* format, uint32)
 	if (video.display.pixel_offset != 0 || video.display.line_offset != 0)
 		return B_MEDIA_BAD_CLIP_FORMAT;
 
+	fDecoder->SetDeinterlace(deinterlace);
 	media_format agreed = *format;
 	agreed.type = B_MEDIA_RAW_VIDEO;
 	agreed.u.raw_video = video;

@@ -54,6 +54,7 @@ status_t TrackDecoder::Prepare()
 		status = fReader.Open();
 	if (status != B_OK)
 		return fPrepareStatus = status;
+	fConverter.SetStreamLevels(ColourVolume::StreamLevels(fReader.Stream()));
 	fDecoderStatus = fPump.Open(fReader.Stream(), DecoderThreads());
 	return fPrepareStatus = BuildIndex();
 }

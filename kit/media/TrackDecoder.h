@@ -51,6 +51,7 @@ public:
 	status_t GetTiming(track_timing* timing);
 	const frame_facts& LastFrameFacts() const { return fLastFacts; }
 	conversion_facts Conversion() const;
+	void SetDeinterlace(bool deinterlace) { fConverter.SetDeinterlace(deinterlace); }
 	// Reads key frames alone, each from its own packet (TrackKeyFrames.cpp):
 	// other frames then fail to read. B_NOT_SUPPORTED where pictures can
 	// only be counted.

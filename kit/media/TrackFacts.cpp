@@ -83,6 +83,12 @@ void TrackDecoder::RecordFacts(int64 frame)
 	char type = av_get_picture_type_char(picture->pict_type);
 	fLastFacts.pictureType = type == '?' || type == 0 ? '?' : type;
 	fLastFacts.key = picture_is_key(picture);
+#ifdef AV_FRAME_FLAG_INTERLACED
+	fLastFacts.interlaced = (picture->flags & AV_FRAME_FLAG_INTERLACED) != 0;
+#else
+	fLastFacts.interlaced = picture->interlaced_frame != 0;
+#endif
+	fLastFacts.deinterlaced = fConverter.Deinterlaced();
 }
 
 conversion_facts TrackDecoder::Conversion() const
@@ -93,6 +99,20 @@ conversion_facts TrackDecoder::Conversion() const
 	facts.known = fConverter.UsedColour(&matrix, &fullRange);
 	facts.matrix = matrix_name(matrix);
 	facts.fullRange = fullRange;
+	const ColourVolume& volume = fConverter.UsedVolume();
+	// Only the values the libraries name: a file may store any byte.
+	const char* transfer = volume.transfer >= 0 && volume.transfer < AVCOL_TRC_NB
+		? av_color_transfer_name(AVColorTransferCharacteristic(volume.transfer)) : nullptr;
+	const char* primaries = volume.primaries >= 0 && volume.primaries < AVCOL_PRI_NB
+		? av_color_primaries_name(AVColorPrimaries(volume.primaries)) : nullptr;
+	facts.transfer = transfer ? transfer : "unknown";
+	facts.primaries = primaries ? primaries : "unknown";
+	facts.colours = volume.TreatmentName();
+	if (volume.treatment == ColourVolume::kToneMapped) {
+		facts.curve = ColourVolume::kCurve;
+		facts.peak = volume.peak;
+		facts.peakFrom = volume.peakFrom;
+	}
 	// The turn that the orientation's exchange and mirrors make.
 	const PictureOrientation& turn = fConverter.Orientation();
 	if (!turn.transpose) {

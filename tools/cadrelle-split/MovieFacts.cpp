@@ -111,10 +111,26 @@ std::string MovieFacts::JsonFields(const char* indent) const
 	text += in + "\"mirrored\": " + (conversion.mirrored ? "true" : "false") + ",\n";
 	if (conversion.known) {
 		text += in + "\"matrix\": " + json_text::Quote(conversion.matrix) + ",\n";
-		text += in + "\"range\": " + (conversion.fullRange ? "\"full\"" : "\"limited\"");
+		text += in + "\"range\": " + (conversion.fullRange ? "\"full\"" : "\"limited\"") + ",\n";
+		text += in + "\"transfer\": " + json_text::Quote(conversion.transfer) + ",\n";
+		text += in + "\"primaries\": " + json_text::Quote(conversion.primaries) + ",\n";
+		text += in + "\"colour_treatment\": " + json_text::Quote(conversion.colours) + ",\n";
+		if (*conversion.curve) {
+			char peak[32];
+			snprintf(peak, sizeof peak, "%.6g", conversion.peak);
+			text += in + "\"tone_curve\": " + json_text::Quote(conversion.curve) + ",\n";
+			text += in + "\"peak_nits\": " + peak + ",\n";
+			text += in + "\"peak_from\": " + json_text::Quote(conversion.peakFrom);
+		} else {
+			text += in + "\"tone_curve\": null,\n";
+			text += in + "\"peak_nits\": null,\n";
+			text += in + "\"peak_from\": null";
+		}
 	} else {
-		text += in + "\"matrix\": null,\n";
-		text += in + "\"range\": null";
+		for (const char* field : {"matrix", "range", "transfer", "primaries", "colour_treatment",
+				 "tone_curve", "peak_nits"})
+			text += in + "\"" + field + "\": null,\n";
+		text += in + "\"peak_from\": null";
 	}
 	return text;
 }
