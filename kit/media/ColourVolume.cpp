@@ -186,12 +186,8 @@ std::string ColourVolume::Chain(const AVFrame* picture) const
 {
 	if (treatment == kAsStored)
 		return std::string();
-	// The step that brings the chroma up to full size runs on one thread:
-	// sliced, zscale (FFmpeg 5.1) resamples each slice apart, and the pixels
-	// would follow the number of cores. The steps after it are pixel by
-	// pixel, and sliced.
 	char input[160];
-	snprintf(input, sizeof input, "zscale=threads=1:tin=%s:pin=%s:min=%s:rin=%s",
+	snprintf(input, sizeof input, "zscale=tin=%s:pin=%s:min=%s:rin=%s",
 		transfer_for_zscale(transfer), primaries_for_zscale(primaries),
 		matrix_for_zscale(picture), full_range(picture) ? "full" : "limited");
 	const std::string out = "zscale=t=709:m=gbr:r=full,format=gbrp";

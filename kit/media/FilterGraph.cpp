@@ -30,9 +30,10 @@ status_t FilterGraph::Prepare(const AVFrame* like, const std::string& chain)
 	fGraph = avfilter_graph_alloc();
 	if (!fGraph)
 		return B_NO_MEMORY;
-	// Sliced over the cores the process may use, as the scaler is: the
-	// chain runs on the reading thread, between two decoded pictures.
-	fGraph->nb_threads = 0;
+	// Always the same slices, whatever the cores: zscale resamples each
+	// slice apart, and its pixels follow the number of slices. Eight keep
+	// most machines' cores busy, and cost little where there are two.
+	fGraph->nb_threads = kSlices;
 
 	// The aspect is the picture's own business here; the chain keeps the size.
 	std::string arguments = "video_size=" + std::to_string(like->width) + "x"
@@ -83,13 +84,20 @@ status_t FilterGraph::Run(const AVFrame* picture, AVFrame* out)
 		AV_BUFFERSRC_FLAG_KEEP_REF);
 	if (error >= 0)
 		error = av_buffersink_get_frame(fSink, out);
+	if (error == AVERROR(EAGAIN)) {
+		// A filter that holds each picture until the next (the deinterlacer
+		// does, to time its output) gives it up at the end of the stream.
+		// The chain is then spent, and built again for the next picture: a
+		// still's picture must never come out for another's.
+		error = av_buffersrc_add_frame_flags(fSource, nullptr, 0);
+		if (error >= 0)
+			error = av_buffersink_get_frame(fSink, out);
+		Free();
+	}
 	if (error < 0) {
-		// A chain that holds a picture back (or broke on one) is built
-		// again for the next, so that no picture comes out for another.
 		Free();
 		av_frame_unref(out);
-		return error == AVERROR(EAGAIN) ? B_MEDIA_BAD_CLIP_FORMAT
-			: status_for_averror(error, B_MEDIA_BAD_CLIP_FORMAT);
+		return status_for_averror(error, B_MEDIA_BAD_CLIP_FORMAT);
 	}
 	return B_OK;
 }

@@ -13,6 +13,9 @@ struct AVFrame;
 
 class FilterGraph {
 public:
+	// The threads a chain is sliced over, on any machine (see Prepare).
+	static constexpr int kSlices = 8;
+
 	FilterGraph() = default;
 	~FilterGraph();
 

@@ -135,8 +135,9 @@ status_t FrameConverter::Filter(const AVFrame* picture, const AVFrame** result)
 #endif
 	fDeinterlaced = fDeinterlace && interlaced;
 	// Edge slope tracing fills each missing line from the field's own lines
-	// along the edges through it; the deinterlacers that look at the
-	// neighbouring pictures give a picture alone back unchanged.
+	// along the edges through it. The deinterlacers that take from the
+	// neighbouring pictures need those: given a picture alone, bwdif gives
+	// it back unchanged and yadif leaves half its combs.
 	std::string chain = fDeinterlaced ? "estdif=mode=frame:parity=auto:deint=all" : "";
 	std::string colour = fUsedVolume.Chain(picture);
 	if (!colour.empty())

@@ -1,7 +1,8 @@
-// HDR and wide-gamut movies made from one SDR picture of bars: the stills
-// look like that picture on a BT.709 screen, as the ffmpeg tool's chain of
-// zscale and tonemap makes them with the same curve and peak, and the track
-// tells what it read and did. SDR movies keep their pixels (see the
+// Stills that look like the movie: HDR and wide-gamut movies made from one
+// SDR picture of bars look like that picture on a BT.709 screen, as the
+// ffmpeg tool's chain of zscale and tonemap makes them with the same curve
+// and peak, and the track tells what it read and did; interlaced frames
+// deinterlaced when asked. SDR movies keep their pixels (see the
 // frame-exactness table).
 
 #include <cmath>
@@ -96,7 +97,7 @@ struct Case {
 // wide gamut), 2.4 to 2.6 where the curve rolls off from a peak far above
 // the bars' white and darkens the brightest of them a little. With the
 // matrix alone, the stills were 15 (wide gamut) to 42 (PQ) apart.
-TEST(HdrStills, LookLikeTheSdrPictureAndMatchTheToneMappingChain)
+TEST(StillLooks, LookLikeTheSdrPictureAndMatchTheToneMappingChain)
 {
 	const std::vector<uint8> bars = load("bars.bgr0", size_t(kWidth) * kHeight * 4);
 	ASSERT_FALSE(bars.empty()) << "bars.bgr0";
@@ -132,8 +133,8 @@ TEST(HdrStills, LookLikeTheSdrPictureAndMatchTheToneMappingChain)
 			ASSERT_EQ(still->Bounds().IntegerHeight() + 1, int32(kHeight));
 			EXPECT_LE(mean_delta_e(*still, bars.data()), c.deltaE);
 			if (!mapped.empty()) {
-				// The same library's chain (the ffmpeg tool's run on one
-				// thread): the same pixels, but for a level of rounding
+				// The same library's chain (the ffmpeg tool's, in the same
+				// slices): the same pixels, but for a level of rounding
 				// where a library update may move it.
 				media_fixtures::Difference apart = media_fixtures::Compare(
 					static_cast<const uint8*>(still->Bits()), still->BytesPerRow(),
@@ -150,5 +151,92 @@ TEST(HdrStills, LookLikeTheSdrPictureAndMatchTheToneMappingChain)
 			EXPECT_STREQ(facts.peakFrom, c.peakFrom);
 			EXPECT_STREQ(facts.curve, c.peak > 0 ? "mobius" : "");
 		}
+	}
+}
+
+
+namespace {
+
+// How much a picture's rows alternate: the mean distance, in the green
+// byte, of each row from the mean of the rows above and below it. Two
+// fields of a moving picture woven together alternate by their motion, on
+// top of what the picture's own horizontal edges give.
+double combing(const uint8* bits, size_t row, uint32 width, uint32 height)
+{
+	double total = 0;
+	for (uint32 y = 1; y + 1 < height; y++) {
+		for (uint32 x = 0; x < width; x++) {
+			const uint8* here = bits + size_t(y) * row + size_t(x) * 4 + 1;
+			total += std::abs(double(*here) - (double(here[-row]) + double(here[row])) / 2);
+		}
+	}
+	return total / (double(width) * (height - 2));
+}
+
+double combing(const BBitmap& still)
+{
+	return combing(static_cast<const uint8*>(still.Bits()), size_t(still.BytesPerRow()),
+		uint32(still.Bounds().IntegerWidth() + 1), uint32(still.Bounds().IntegerHeight() + 1));
+}
+
+} // namespace
+
+// Asked for, interlaced frames are deinterlaced, one still a frame, and say
+// so; progressive frames stay exactly as they were.
+TEST(StillLooks, InterlacedFramesLoseTheirCombsWhenAskedAndNoOtherPixelChanges)
+{
+	constexpr uint32 width = 320;
+	constexpr uint32 height = 240;
+	const std::vector<uint8> moments = load("interlaced_moments.bgr0", size_t(2) * width * height * 4);
+	ASSERT_FALSE(moments.empty()) << "interlaced_moments.bgr0";
+	MovieDecomposer woven(media_fixtures::Ref("interlaced.mkv"), false);
+	ASSERT_EQ(woven.InitCheck(), B_OK);
+	ASSERT_EQ(woven.CountFrames(), 40);
+	MovieDecomposer plain(media_fixtures::Ref("interlaced.mkv"), false);
+	ASSERT_EQ(plain.InitCheck(), B_OK);
+	woven.SetDeinterlace(true);
+	// Later first: the setting holds from one frame to any other.
+	const struct {
+		int64 frame;
+		int moment;
+	} frames[] = {{12, 1}, {3, 0}};
+	for (const auto& [frame, moment] : frames) {
+		SCOPED_TRACE(frame);
+		std::unique_ptr<BBitmap> combed(plain.GetBitmap(frame));
+		std::unique_ptr<BBitmap> still(woven.GetBitmap(frame));
+		ASSERT_NE(combed, nullptr);
+		ASSERT_NE(still, nullptr);
+		ASSERT_EQ(still->Bounds(), combed->Bounds());
+		// The rows of the moment of the first field, whole, alternate by
+		// its edges alone: measured 2.6 and 3.1; woven, 3.9 and 4.1;
+		// deinterlaced, 2.0 and 2.4.
+		const double own = combing(moments.data() + size_t(moment) * width * height * 4,
+			size_t(width) * 4, width, height);
+		EXPECT_GT(combing(*combed), own * 1.25);
+		EXPECT_LE(combing(*still), own);
+		frame_facts facts;
+		ASSERT_EQ(woven.GetFrameFacts(&facts), B_OK);
+		EXPECT_TRUE(facts.interlaced);
+		EXPECT_TRUE(facts.deinterlaced);
+		ASSERT_EQ(plain.GetFrameFacts(&facts), B_OK);
+		EXPECT_TRUE(facts.interlaced);
+		EXPECT_FALSE(facts.deinterlaced);
+	}
+
+	MovieDecomposer progressive(media_fixtures::Ref("h264.mp4"), false);
+	MovieDecomposer asked(media_fixtures::Ref("h264.mp4"), false);
+	ASSERT_EQ(progressive.InitCheck(), B_OK);
+	ASSERT_EQ(asked.InitCheck(), B_OK);
+	asked.SetDeinterlace(true);
+	for (int64 frame : {0, 57}) {
+		std::unique_ptr<BBitmap> as(progressive.GetBitmap(frame));
+		std::unique_ptr<BBitmap> still(asked.GetBitmap(frame));
+		ASSERT_NE(as, nullptr);
+		ASSERT_NE(still, nullptr);
+		ASSERT_EQ(as->BitsLength(), still->BitsLength());
+		EXPECT_EQ(memcmp(as->Bits(), still->Bits(), size_t(as->BitsLength())), 0) << frame;
+		frame_facts facts;
+		ASSERT_EQ(asked.GetFrameFacts(&facts), B_OK);
+		EXPECT_FALSE(facts.deinterlaced);
 	}
 }
