@@ -41,6 +41,7 @@
 #include <OutputName.h>
 #include <StagedFile.h>
 
+#include "CommandLine.h"
 #include "FileDigest.h"
 #include "FrameSelection.h"
 #include "FrameWriter.h"
@@ -49,96 +50,24 @@
 #include "SceneScan.h"
 #include "TimeSelection.h"
 #include "ProgressLine.h"
+#include "Report.h"
 
 namespace {
-
-const char* kName = "cadrelle-split";
-
-// Exit statuses.
-constexpr int kFailed = 1;    // the movie cannot be read, or a file cannot be written
-constexpr int kBadUsage = 2;  // the command line does not say what to do
 
 // Far longer than any one call into the media libraries takes on a sound
 // movie, even a huge picture on one core.
 constexpr int kStallSeconds = 60;
 
-void synopsis(FILE* stream)
-{
-	fprintf(stream,
-		"usage: %s MOVIE --info [--json]\n"
-		"       %s MOVIE --raw [--frames LIST | --every N] [--at TIMES] [--keyframes]\n"
-		"                      [--scenes [T]] [--manifest FILE] [--quiet]\n"
-		"       %s MOVIE [--frames LIST | --every N] [--at TIMES] [--keyframes]\n"
-		"                      [--scenes [T]] [--format NAME] [--out DIR]\n"
-		"                      [--prefix TEXT] [--suffix TEXT] [--initial-number N]\n"
-		"                      [--digits N] [--manifest FILE] [--skip-existing]\n"
-		"                      [--threads N] [--quiet]\n"
-		"       %s --list-formats | --help | --version\n",
-		kName, kName, kName, kName);
-}
-
-void usage(FILE* stream)
-{
-	synopsis(stream);
-	fprintf(stream,
-		"\n"
-		"  --info              print \"frames N\", \"width W\" and \"height H\"\n"
-		"  --json              with --info: the movie's facts as JSON (size, frame count and\n"
-		"                      rate, rotation, colour matrix and range)\n"
-		"  --raw               write each frame's rows (B, G, R, X bytes) to standard output\n"
-		"  --frames LIST       frames by number from 0, in the order given: 0,7,2,10-20\n"
-		"  --every N           every N-th frame, from frame 0\n"
-		"  --at TIMES          frames shown at moments, after those of --frames:\n"
-		"                      12.5,1:02.040 (moments), 10-20 (a span), 10-20/0.5 (steps)\n"
-		"  --keyframes         of the frames taken, the key frames only\n"
-		"  --scenes [T]        of the frames taken, the first of each scene only; T, the\n"
-		"                      change that starts one, from 0 to 1 (default: 0.1)\n"
-		"  --format NAME       image format by name or extension (default: the first listed)\n"
-		"  --list-formats      print the image formats, a name and an extension a line\n"
-		"  --out DIR           folder for the image files, made with its parents when\n"
-		"                      missing (default: the current one)\n"
-		"  --prefix TEXT       text before the number in each file name\n"
-		"  --suffix TEXT       text after it (default: the format's extension, as .png)\n"
-		"  --initial-number N  number in the name of frame 0 (default: 0)\n"
-		"  --digits N          at least N digits in the number, zeros in front (1 to 18)\n"
-		"  --manifest FILE     record each frame written: number, time, timestamp, duration,\n"
-		"                      picture type, key flag, file, size, SHA-256 (JSON when FILE\n"
-		"                      ends in .json, else CSV)\n"
-		"  --skip-existing     leave out the frames whose file is already there\n"
-		"  --threads N         encode at most N images at once (default: one per core)\n"
-		"  -q, --quiet         no progress line on a terminal\n"
-		"  -v, --verbose       show the media libraries' own lines about the movie on\n"
-		"                      standard error (as CADRELLE_MEDIA_LOG=warning does)\n"
-		"  -h, --help          print this and exit\n"
-		"  --version           print the version and exit\n"
-		"\n"
-		"Exit status: 0 when done, 1 when the movie cannot be read or a file cannot be\n"
-		"written, 2 when the command line is wrong. See cadrelle-split(1).\n");
-}
-
-// A command line that does not say what to do: one line, and where to look
-// (the options, unless what says where already).
-int bad_usage(const std::string& what, bool seeHelp = true)
-{
-	if (seeHelp)
-		fprintf(stderr, "%s: %s (see %s --help)\n", kName, what.c_str(), kName);
-	else
-		fprintf(stderr, "%s: %s\n", kName, what.c_str());
-	return kBadUsage;
-}
-
 // The progress line of the export under way, taken off the terminal before
 // anything else is said there.
 ProgressLine* sProgress = nullptr;
 
-// What went wrong with a file, the movie or an image: "cadrelle-split: FILE:
-// reason", alone on its line.
-int failed(const std::string& file, const std::string& reason)
+// What went wrong, with the progress line taken off the terminal first.
+int failed_erasing(const std::string& file, const std::string& reason)
 {
 	if (sProgress)
 		sProgress->Erase();
-	fprintf(stderr, "%s: %s: %s\n", kName, file.c_str(), reason.c_str());
-	return kFailed;
+	return failed(file, reason);
 }
 
 // Ctrl-C, a closed terminal or a kill: no half-written image is left, nor a
@@ -170,31 +99,6 @@ bool catch_signals()
 	return true;
 }
 
-struct Options {
-	const char* movie = nullptr;
-	bool info = false;
-	bool raw = false;
-	bool listFormats = false;
-	bool quiet = false;
-	bool verbose = false;
-	bool json = false;
-	bool keyframes = false;
-	bool skipExisting = false;
-	bool scenes = false;
-	const char* sceneThreshold = nullptr;
-	const char* format = nullptr;
-	const char* frames = nullptr;
-	const char* every = nullptr;
-	const char* out = ".";
-	const char* prefix = "";
-	const char* suffix = nullptr;
-	const char* initialNumber = nullptr;
-	const char* digits = nullptr;
-	const char* manifest = nullptr;
-	const char* at = nullptr;
-	const char* threads = nullptr;
-};
-
 // Why picking frames by kind, scene or time left none.
 std::string nothing_taken(const Options& options)
 {
@@ -209,12 +113,6 @@ std::string nothing_taken(const Options& options)
 	return "no frame is shown at the times given";
 }
 
-// What may follow --scenes as its threshold rather than be the movie.
-bool looks_like_threshold(const char* text)
-{
-	return *text && strspn(text, "0123456789.") == strlen(text);
-}
-
 bool parse_integer(const char* text, long long minimum, long long* value)
 {
 	if (!text || !*text)
@@ -226,137 +124,6 @@ bool parse_integer(const char* text, long long minimum, long long* value)
 		return false;
 	*value = parsed;
 	return true;
-}
-
-// 0 when parsed, else the exit status.
-int parse_options(int argc, char** argv, Options* options)
-{
-	struct Valued {
-		const char* name;
-		const char** target;
-	} valued[] = {
-		{"--frames", &options->frames},
-		{"--every", &options->every},
-		{"--format", &options->format},
-		{"--out", &options->out},
-		{"--prefix", &options->prefix},
-		{"--suffix", &options->suffix},
-		{"--initial-number", &options->initialNumber},
-		{"--digits", &options->digits},
-		{"--manifest", &options->manifest},
-		{"--at", &options->at},
-		{"--threads", &options->threads},
-	};
-	for (int i = 1; i < argc; i++) {
-		const char* argument = argv[i];
-		if (strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0) {
-			usage(stdout);
-			return -1;
-		}
-		if (strcmp(argument, "--version") == 0) {
-			printf("%s %s\n", kName, CADRELLE_VERSION);
-			return -1;
-		}
-		if (strcmp(argument, "--quiet") == 0 || strcmp(argument, "-q") == 0) {
-			options->quiet = true;
-			continue;
-		}
-		if (strcmp(argument, "--verbose") == 0 || strcmp(argument, "-v") == 0) {
-			options->verbose = true;
-			continue;
-		}
-		if (strcmp(argument, "--info") == 0) {
-			options->info = true;
-			continue;
-		}
-		if (strcmp(argument, "--json") == 0) {
-			options->json = true;
-			continue;
-		}
-		if (strcmp(argument, "--skip-existing") == 0) {
-			options->skipExisting = true;
-			continue;
-		}
-		if (strcmp(argument, "--keyframes") == 0) {
-			options->keyframes = true;
-			continue;
-		}
-		if (strcmp(argument, "--scenes") == 0 || strncmp(argument, "--scenes=", 9) == 0) {
-			options->scenes = true;
-			if (argument[8] == '=')
-				options->sceneThreshold = argument + 9;
-			else if (i + 1 < argc && looks_like_threshold(argv[i + 1]))
-				options->sceneThreshold = argv[++i];
-			continue;
-		}
-		if (strcmp(argument, "--raw") == 0) {
-			options->raw = true;
-			continue;
-		}
-		if (strcmp(argument, "--list-formats") == 0) {
-			options->listFormats = true;
-			continue;
-		}
-		bool matched = false;
-		for (Valued& option : valued) {
-			size_t length = strlen(option.name);
-			if (strncmp(argument, option.name, length) != 0)
-				continue;
-			if (argument[length] == '=') {
-				*option.target = argument + length + 1;
-			} else if (argument[length] == '\0') {
-				if (i + 1 >= argc)
-					return bad_usage(std::string(option.name) + " needs a value");
-				*option.target = argv[++i];
-			} else {
-				continue;
-			}
-			matched = true;
-			break;
-		}
-		if (matched)
-			continue;
-		if (argument[0] == '-' && argument[1] != '\0')
-			return bad_usage(std::string("unknown option ") + argument);
-		if (options->movie)
-			return bad_usage(std::string("more than one movie given (") + options->movie + ", "
-				+ argument + ")");
-		options->movie = argument;
-	}
-	if (options->listFormats) {
-		if (options->movie || options->info || options->raw)
-			return bad_usage("--list-formats takes no movie");
-		return 0;
-	}
-	if (!options->movie) {
-		if (argc > 1)
-			return bad_usage("no movie given");
-		synopsis(stderr);
-		return kBadUsage;
-	}
-	if (options->info && options->raw)
-		return bad_usage("--info and --raw do not go together");
-	if (options->format && (options->info || options->raw))
-		return bad_usage("--format goes with image files, not with --info or --raw");
-	if (options->frames && options->every)
-		return bad_usage("--frames and --every do not go together");
-	if (options->at && options->every)
-		return bad_usage("--at and --every do not go together");
-	if (options->info && (options->at || options->keyframes || options->scenes))
-		return bad_usage("--at, --keyframes and --scenes pick frames to write, not --info");
-	if (options->skipExisting && (options->info || options->raw))
-		return bad_usage("--skip-existing goes with image files, not with --info or --raw");
-	if (options->json && !options->info)
-		return bad_usage("--json goes with --info");
-	if (options->manifest && options->info)
-		return bad_usage("--manifest records frames written, not --info");
-	if (options->manifest && !*options->manifest)
-		return bad_usage("--manifest needs a file name");
-	if (options->digits && (options->info || options->raw))
-		return bad_usage("--digits goes with image files, not with --info or --raw");
-	if (options->threads && (options->info || options->raw))
-		return bad_usage("--threads goes with image files, not with --info or --raw");
-	return 0;
 }
 
 // The reference for a path: its folder made absolute, and its leaf. The
@@ -449,16 +216,10 @@ std::string sha256_of(const void* bytes, size_t size)
 
 int main(int argc, char** argv)
 {
-	Options options;
-	int parsed = parse_options(argc, argv, &options);
-	if (parsed != 0)
-		return parsed < 0 ? 0 : parsed;
-	// As compressors do: pictures as bytes would garble the terminal.
-	if (options.raw && isatty(STDOUT_FILENO)) {
-		fprintf(stderr, "%s: raw frames are not written to a terminal (send standard output "
-			"to a file or a pipe)\n", kName);
-		return kBadUsage;
-	}
+	CommandLine commandLine = read_command_line(argc, argv);
+	if (commandLine.exitStatus)
+		return *commandLine.exitStatus;
+	const Options& options = commandLine.options;
 	if (options.verbose)
 		media_log::Show(media_log::Level::kWarnings);
 
@@ -471,7 +232,7 @@ int main(int argc, char** argv)
 		for (const OutputFormat& format : formats)
 			printf("%s\t%s\n", format.name.c_str(), format.extension.c_str());
 		if (fflush(stdout) != 0)
-			return failed("standard output", strerror(errno));
+			return failed_erasing("standard output", strerror(errno));
 		return 0;
 	}
 	const OutputFormat* format = nullptr;
@@ -482,7 +243,7 @@ int main(int argc, char** argv)
 			if (options.format)
 				return bad_usage(std::string("no image format \"") + options.format
 					+ "\" (see --list-formats)", false);
-			fprintf(stderr, "%s: no image format is available\n", kName);
+			fprintf(stderr, "%s: no image format is available\n", kToolName);
 			return kFailed;
 		}
 	}
@@ -536,7 +297,7 @@ int main(int argc, char** argv)
 	// one-line reasons told here.
 	FILE* output = stdout;
 	if (!catch_signals()) {
-		fprintf(stderr, "%s: cannot catch signals: %s\n", kName, strerror(errno));
+		fprintf(stderr, "%s: cannot catch signals: %s\n", kToolName, strerror(errno));
 		return kFailed;
 	}
 	// A library that never comes back from a call (a decoder's threads
@@ -544,7 +305,7 @@ int main(int argc, char** argv)
 	// as a movie that cannot be read, instead of hanging it for ever. The
 	// thread in that call holds what it holds: only calls that take no lock
 	// it may hold are made here.
-	std::string stalledLine = std::string(kName) + ": " + options.movie
+	std::string stalledLine = std::string(kToolName) + ": " + options.movie
 		+ ": cannot be read: the decoder did not come back in "
 		+ std::to_string(kStallSeconds) + " s\n";
 	LibraryStallWatch stallWatch(kStallSeconds, [&stalledLine] {
@@ -557,11 +318,11 @@ int main(int argc, char** argv)
 
 	entry_ref ref;
 	if (!ref_for_path(options.movie, &ref))
-		return failed(options.movie, "not a usable path");
+		return failed_erasing(options.movie, "not a usable path");
 	MovieDecomposer decomposer(ref, false);
 	status_t status = decomposer.InitCheck();
 	if (status != B_OK) {
-		return failed(options.movie, std::string("cannot open movie: ")
+		return failed_erasing(options.movie, std::string("cannot open movie: ")
 			+ (status != B_ERROR ? strerror(status)
 				: has_uncompressed_video(ref) ? "uncompressed video is not read"
 				: "no video track"));
@@ -575,7 +336,7 @@ int main(int argc, char** argv)
 		if (reason.empty())
 			reason = "no bitmap for it (the movie gives no picture size, or memory ran out)";
 		fclose(output);
-		return failed(options.movie, "frame " + std::to_string(frame) + " cannot be decoded: "
+		return failed_erasing(options.movie, "frame " + std::to_string(frame) + " cannot be decoded: "
 			+ reason);
 	};
 
@@ -585,7 +346,7 @@ int main(int argc, char** argv)
 			return undecodable(0);
 		fprintf(output, "{\n%s\n}\n", facts.JsonFields("  ").c_str());
 		if (fclose(output) != 0)
-			return failed("standard output", strerror(errno));
+			return failed_erasing("standard output", strerror(errno));
 		return 0;
 	}
 	if (options.info) {
@@ -597,7 +358,7 @@ int main(int argc, char** argv)
 			return undecodable(0);
 		fprintf(output, "frames %lld\nwidth %u\nheight %u\n", (long long)count, width, height);
 		if (fclose(output) != 0)
-			return failed("standard output", strerror(errno));
+			return failed_erasing("standard output", strerror(errno));
 		return 0;
 	}
 
@@ -605,7 +366,7 @@ int main(int argc, char** argv)
 	int64 outside = 0;
 	// --frames and --at add up; --at alone takes only its own.
 	if ((options.frames || !options.at) && !selection.Resolve(count, &frames, &outside))
-		return failed(options.movie, "frame " + std::to_string(outside)
+		return failed_erasing(options.movie, "frame " + std::to_string(outside)
 			+ " is not in the movie (it has " + std::to_string(count) + " frames)");
 	track_timing timing;
 	if ((options.at || options.keyframes) && decomposer.GetTiming(&timing) != B_OK)
@@ -613,7 +374,7 @@ int main(int argc, char** argv)
 	if (options.at) {
 		std::vector<int64> timed;
 		if (!times.Resolve(timing, &timed, &error))
-			return failed(options.movie, error);
+			return failed_erasing(options.movie, error);
 		frames.insert(frames.end(), timed.begin(), timed.end());
 	}
 	// --keyframes and --scenes keep, of the frames taken, those they name.
@@ -681,7 +442,7 @@ int main(int argc, char** argv)
 		status = manifest->CheckWritable();
 		if (status != B_OK) {
 			fclose(output);
-			return failed(options.manifest, std::string("cannot be written: ") + strerror(status));
+			return failed_erasing(options.manifest, std::string("cannot be written: ") + strerror(status));
 		}
 		if (!movieFacts.Gather(&decomposer, options.movie))
 			return undecodable(0);
@@ -737,7 +498,7 @@ int main(int argc, char** argv)
 		delete bitmap;
 		if (status != B_OK) {
 			fclose(output);
-			return failed("standard output", "frame " + std::to_string(frame)
+			return failed_erasing("standard output", "frame " + std::to_string(frame)
 				+ " cannot be written: " + strerror(status));
 		}
 		// A record without its digest would be a manifest that cannot
@@ -745,7 +506,7 @@ int main(int argc, char** argv)
 		// be written, before it is.
 		if (recorded != B_OK) {
 			fclose(output);
-			return failed(options.manifest, std::string("cannot be written: ")
+			return failed_erasing(options.manifest, std::string("cannot be written: ")
 				+ strerror(recorded));
 		}
 		return 0;
@@ -758,7 +519,7 @@ int main(int argc, char** argv)
 		status = make_folders(options.out);
 		if (status != B_OK) {
 			fclose(output);
-			return failed(options.out, std::string("cannot be made as a folder: ")
+			return failed_erasing(options.out, std::string("cannot be made as a folder: ")
 				+ strerror(status));
 		}
 	}
@@ -773,7 +534,7 @@ int main(int argc, char** argv)
 					progress.Done(++done);
 				return true;
 			case FrameExport::kDecode:
-				exitStatus = failed(options.movie, "frame " + std::to_string(outcome.frame)
+				exitStatus = failed_erasing(options.movie, "frame " + std::to_string(outcome.frame)
 					+ " cannot be decoded: " + (outcome.reason.empty()
 						? "no bitmap for it (the movie gives no picture size, or memory ran out)"
 						: outcome.reason));
@@ -781,7 +542,7 @@ int main(int argc, char** argv)
 			case FrameExport::kOpen:
 			case FrameExport::kTranslate:
 			case FrameExport::kWrite:
-				exitStatus = failed(outcome.path, std::string("cannot be written: ")
+				exitStatus = failed_erasing(outcome.path, std::string("cannot be written: ")
 					+ strerror(outcome.status));
 				return false;
 		}
@@ -790,7 +551,7 @@ int main(int argc, char** argv)
 			// A record without its digest would be a manifest that cannot
 			// vouch for the file.
 			if (outcome.digest.empty()) {
-				exitStatus = failed(options.manifest, std::string("cannot be written: ")
+				exitStatus = failed_erasing(options.manifest, std::string("cannot be written: ")
 					+ strerror(B_NO_MEMORY));
 				return false;
 			}
@@ -877,7 +638,7 @@ int main(int argc, char** argv)
 		}
 		if (status != B_OK) {
 			fclose(output);
-			return failed(options.out, std::string("cannot be written: ") + strerror(status));
+			return failed_erasing(options.out, std::string("cannot be written: ") + strerror(status));
 		}
 	}
 	progress.Erase();
@@ -885,16 +646,16 @@ int main(int argc, char** argv)
 	// A run whose picks left no frame has nothing to show for itself.
 	if (taken == 0 && (options.keyframes || options.scenes || options.at)) {
 		fclose(output);
-		return failed(options.movie, nothing_taken(options));
+		return failed_erasing(options.movie, nothing_taken(options));
 	}
 	if (manifest) {
 		status = manifest->Write(movieFacts);
 		if (status != B_OK) {
 			fclose(output);
-			return failed(options.manifest, std::string("cannot be written: ") + strerror(status));
+			return failed_erasing(options.manifest, std::string("cannot be written: ") + strerror(status));
 		}
 	}
 	if (fclose(output) != 0)
-		return failed("standard output", strerror(errno));
+		return failed_erasing("standard output", strerror(errno));
 	return 0;
 }
