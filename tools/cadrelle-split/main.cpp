@@ -50,6 +50,7 @@
 #include "SceneScan.h"
 #include "TimeSelection.h"
 #include "ProgressLine.h"
+#include "RunPlan.h"
 #include "Report.h"
 
 namespace {
@@ -113,19 +114,6 @@ std::string nothing_taken(const Options& options)
 	return "no frame is shown at the times given";
 }
 
-bool parse_integer(const char* text, long long minimum, long long* value)
-{
-	if (!text || !*text)
-		return false;
-	char* end = nullptr;
-	errno = 0;
-	long long parsed = strtoll(text, &end, 10);
-	if (errno != 0 || *end != '\0' || parsed < minimum || parsed > INT32_MAX)
-		return false;
-	*value = parsed;
-	return true;
-}
-
 // The reference for a path: its folder made absolute, and its leaf. The
 // media file reports a path that does not exist.
 bool ref_for_path(const char* path, entry_ref* ref)
@@ -168,22 +156,6 @@ bool has_uncompressed_video(const entry_ref& ref)
 	return false;
 }
 
-// A frame's file name: as the window names it, or with the number padded with
-// zeros to digits (after the sign of a negative one).
-std::string file_name(const Options& options, int32 initialNumber, int64 frame,
-	const std::string& suffix, int digits)
-{
-	if (digits <= 0)
-		return OutputName::Make(options.prefix, initialNumber, frame, suffix.c_str()).String();
-	int64 number = OutputName::Number(initialNumber, frame);
-	unsigned long long magnitude = number < 0 ? 0ULL - (unsigned long long)number
-		: (unsigned long long)number;
-	std::string text = std::to_string(magnitude);
-	if (text.size() < size_t(digits))
-		text.insert(0, size_t(digits) - text.size(), '0');
-	return std::string(options.prefix) + (number < 0 ? "-" : "") + text + suffix;
-}
-
 // Makes a folder and the folders above it that are missing, as mkdir -p:
 // B_OK when it is there as a folder.
 status_t make_folders(const std::string& path)
@@ -223,74 +195,11 @@ int main(int argc, char** argv)
 	if (options.verbose)
 		media_log::Show(media_log::Level::kWarnings);
 
-	// Only image output asks the translators: --info and --raw start without
-	// loading them.
-	std::vector<OutputFormat> formats;
-	if (options.listFormats || (!options.raw && !options.info))
-		formats = OutputFormats::List();
-	if (options.listFormats) {
-		for (const OutputFormat& format : formats)
-			printf("%s\t%s\n", format.name.c_str(), format.extension.c_str());
-		if (fflush(stdout) != 0)
-			return failed_erasing("standard output", strerror(errno));
-		return 0;
-	}
-	const OutputFormat* format = nullptr;
-	if (!options.raw && !options.info) {
-		format = options.format ? OutputFormats::Find(formats, options.format)
-			: (formats.empty() ? nullptr : &formats[0]);
-		if (!format) {
-			if (options.format)
-				return bad_usage(std::string("no image format \"") + options.format
-					+ "\" (see --list-formats)", false);
-			fprintf(stderr, "%s: no image format is available\n", kToolName);
-			return kFailed;
-		}
-	}
-
-	FrameSelection selection;
-	std::string error;
-	if (options.frames && !selection.ParseList(options.frames, &error))
-		return bad_usage(error);
-	long long every = 0;
-	if (options.every) {
-		if (!parse_integer(options.every, 1, &every))
-			return bad_usage(std::string("--every wants a whole number of 1 or more, not \"")
-				+ options.every + "\"");
-		selection.SetEvery(every);
-	}
-	TimeSelection times;
-	if (options.at && !times.Parse(options.at, &error))
-		return bad_usage(error);
-	double threshold = SceneScan::kDefaultThreshold;
-	if (options.sceneThreshold) {
-		char* end = nullptr;
-		threshold = strtod(options.sceneThreshold, &end);
-		if (!*options.sceneThreshold || *end != '\0' || !(threshold >= 0 && threshold < 1))
-			return bad_usage(std::string("--scenes wants a threshold from 0 up to 1, not \"")
-				+ options.sceneThreshold + "\"");
-	}
-	long long initialNumber = 0;
-	if (options.initialNumber && !parse_integer(options.initialNumber, INT32_MIN,
-			&initialNumber))
-		return bad_usage(std::string("--initial-number wants a whole number, not \"")
-			+ options.initialNumber + "\"");
-	long long digits = 0;
-	if (options.digits && !parse_integer(options.digits, 1, &digits))
-		return bad_usage(std::string("--digits wants a whole number from 1 to 18, not \"")
-			+ options.digits + "\"");
-	if (digits > 18)
-		return bad_usage(std::string("--digits wants a whole number from 1 to 18, not \"")
-			+ options.digits + "\"");
-	long long threads = 0;
-	if (options.threads && (!parse_integer(options.threads, 1, &threads) || threads > 1024))
-		return bad_usage(std::string("--threads wants a whole number from 1 to 1024, not \"")
-			+ options.threads + "\"");
-	std::string suffix;
-	if (options.suffix)
-		suffix = options.suffix;
-	else if (format && !format->extension.empty())
-		suffix = "." + format->extension;
+	if (options.listFormats)
+		return list_formats();
+	RunPlan plan;
+	if (int status = make_plan(options, &plan))
+		return status;
 
 	// Standard output carries only what was asked for (the frames
 	// themselves, with --raw): the decomposer keeps its diagnostics for the
@@ -365,7 +274,7 @@ int main(int argc, char** argv)
 	std::vector<int64> frames;
 	int64 outside = 0;
 	// --frames and --at add up; --at alone takes only its own.
-	if ((options.frames || !options.at) && !selection.Resolve(count, &frames, &outside))
+	if ((options.frames || !options.at) && !plan.selection.Resolve(count, &frames, &outside))
 		return failed_erasing(options.movie, "frame " + std::to_string(outside)
 			+ " is not in the movie (it has " + std::to_string(count) + " frames)");
 	track_timing timing;
@@ -373,7 +282,8 @@ int main(int argc, char** argv)
 		timing = track_timing();
 	if (options.at) {
 		std::vector<int64> timed;
-		if (!times.Resolve(timing, &timed, &error))
+		std::string error;
+		if (!plan.times.Resolve(timing, &timed, &error))
 			return failed_erasing(options.movie, error);
 		frames.insert(frames.end(), timed.begin(), timed.end());
 	}
@@ -417,7 +327,7 @@ int main(int argc, char** argv)
 	// Scenes are found in one pass over the movie. Frames taken in order
 	// are written as the pass reaches them, from the picture it looked at;
 	// in another order, the pass first finds them all.
-	SceneScan scan(&decomposer, threshold);
+	SceneScan scan(&decomposer, plan.sceneThreshold);
 	bool writeWhileScanning = options.scenes && !frames.empty()
 		&& std::adjacent_find(frames.begin(), frames.end(), std::greater_equal<int64>())
 			== frames.end();
@@ -559,7 +469,7 @@ int main(int argc, char** argv)
 			record.facts = outcome.facts;
 			if (!outcome.hasFacts)
 				record.facts.frame = outcome.frame;
-			record.file = outcome.path.substr(strlen(options.out) + 1);
+			record.file = plan.names.NameOf(outcome.path);
 			record.sha256 = outcome.digest;
 			record.bytes = outcome.bytes;
 			manifest->Add(record);
@@ -569,7 +479,7 @@ int main(int argc, char** argv)
 		return true;
 	};
 	FrameExport::Options exportOptions;
-	exportOptions.threads = int(threads);
+	exportOptions.threads = plan.threads;
 	exportOptions.keyFramesOnly = checkKey;
 	exportOptions.whyUndecoded = [&decomposer] {
 		return std::string(decomposer.TakeDiagnostic().String());
@@ -578,15 +488,13 @@ int main(int argc, char** argv)
 		exportOptions.digest = sha256_of;
 	std::unique_ptr<FrameExport> run;
 	if (!options.raw)
-		run.reset(new FrameExport(&decomposer, format->translator, format->type, exportOptions,
+		run.reset(new FrameExport(&decomposer, plan.format.translator, plan.format.type, exportOptions,
 			committed));
 	// Writes one frame taken: 0, or the exit status that ends the run.
 	auto write_frame = [&](int64 frame) -> int {
 		if (options.raw)
 			return write_raw(frame);
-		// The same naming as the window's list.
-		std::string name = file_name(options, int32(initialNumber), frame, suffix, int(digits));
-		std::string path = std::string(options.out) + "/" + name;
+		std::string path = plan.names.PathOf(frame);
 		// A resumed run: what an earlier one wrote is whole, since every
 		// image gets its name only once complete.
 		struct stat existing;
