@@ -59,3 +59,12 @@ std::string Sha256::Hex()
 	Restart();
 	return hex;
 }
+
+std::string sha256_of(const void* bytes, size_t size)
+{
+	Sha256 digest;
+	if (!digest.InitCheck())
+		return std::string();
+	digest.Update(bytes, size);
+	return digest.Hex();
+}

@@ -29,3 +29,7 @@ private:
 
 	AVSHA* fContext;
 };
+
+// The SHA-256 of bytes as a manifest records it; empty when no digest could
+// be made.
+std::string sha256_of(const void* bytes, size_t size);

@@ -205,4 +205,19 @@ TEST(SplitRaw, InfoAndJsonAgreeAndAFrameFailsForOneReason)
 	}
 }
 
+// An output that cannot take the last bytes as it is closed fails the run,
+// in one line.
+TEST(SplitRaw, OutputThatCannotBeClosedFails)
+{
+	for (const char* arguments : {"--info", "--info --json"}) {
+		std::string err = Path("split-raw-closed") + ".err";
+		std::string command = std::string(CADRELLE_SPLIT) + " " + Path("h264.mp4") + " "
+			+ arguments + " >/dev/full 2>" + split_process::Quote(err);
+		int status = system(command.c_str());
+		EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << arguments;
+		EXPECT_EQ(split_process::Slurp(err),
+			"cadrelle-split: standard output: No space left on device\n") << arguments;
+	}
+}
+
 } // namespace
