@@ -1,0 +1,196 @@
+// Reading key frames alone over a track's reader, index and pump: each key
+// frame comes out once, as the ffmpeg tool decodes it, whatever order it is
+// asked for in; key frames in order cost one picture each and no seek; a
+// frame that is no key frame gives nothing and leaves the reader able to go
+// on.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DecoderPump.h"
+#include "FrameConverter.h"
+#include "KeyFrameReader.h"
+#include "Libav.h"
+#include "MediaFixtures.h"
+#include "PacketIndex.h"
+#include "PacketReader.h"
+#include "SeekPolicy.h"
+
+namespace {
+
+// A movie's first stream opened and indexed, its decoder on threads.
+struct Track {
+	Track(const std::string& fixture, const DecoderThreads& threads)
+		: reader(media_fixtures::Path(fixture).c_str(), 0)
+	{
+		status = reader.Init();
+		if (status == B_OK)
+			status = pump.Init();
+		if (status == B_OK)
+			status = reader.Open();
+		if (status == B_OK)
+			status = pump.Open(reader.Stream(), threads);
+		for (; status == B_OK && reader.Next() == B_OK; reader.Drop()) {
+			const AVPacket* p = reader.Packet();
+			status = index.Add({p->pts, p->dts, p->pos, (p->flags & AV_PKT_FLAG_KEY) != 0,
+				(p->flags & AV_PKT_FLAG_DISCARD) != 0});
+		}
+		if (status == B_OK)
+			status = index.Finish(reader.Stream()->codecpar->video_delay > 0);
+	}
+
+	std::vector<int64> KeyFrames() const
+	{
+		std::vector<int64> frames;
+		for (int64 frame = 0; frame < index.CountFrames(); frame++) {
+			if (keys.IsKeyFrame(frame))
+				frames.push_back(frame);
+		}
+		return frames;
+	}
+
+	status_t status = B_NO_INIT;
+	PacketReader reader;
+	PacketIndex index;
+	SeekPolicy seeker{index, reader};
+	DecoderPump pump;
+	KeyFrameReader keys{index, reader, seeker, pump};
+};
+
+// What one read cost and gave.
+struct KeyRead {
+	status_t status;
+	int takes;
+	int64 pictures;
+	int64 seeks;
+};
+
+// Reads frame, comparing what is taken with the reference.
+KeyRead ReadChecked(Track& track, FrameConverter& converter,
+	const media_fixtures::Reference& reference, int64 frame)
+{
+	int64 pictures = track.pump.CountPictures();
+	int64 seeks = track.reader.CountSeeks();
+	int takes = 0;
+	std::vector<uint8> pixels(size_t(reference.width) * reference.height * 4);
+	status_t status = track.keys.Read(frame, [&](const AVFrame& picture) {
+		takes++;
+		EXPECT_EQ(DecoderPump::Timestamp(&picture), track.index.FrameTimestamp(frame)) << frame;
+		EXPECT_EQ(converter.Convert(&picture, pixels.data(), reference.width, reference.height,
+			reference.width * 4), B_OK) << frame;
+		EXPECT_LE(media_fixtures::MeanDifference(pixels.data(), reference.width * 4,
+			reference.Frame(frame), reference.width, reference.height),
+			media_fixtures::kTolerance) << frame;
+	});
+	return {status, takes, track.pump.CountPictures() - pictures,
+		track.reader.CountSeeks() - seeks};
+}
+
+struct Fixture {
+	const char* file;
+	const char* reference;
+	// Each key picture decodes by itself in the run of key packets: not so
+	// for H.264's open groups, whose key pictures are no recovery points.
+	bool alone;
+};
+
+const Fixture kFixtures[] = {
+	{"h264.mp4", "h264", true},
+	{"moov_end.mp4", "moov_end", true},
+	{"h264.mkv", "h264_mkv", true},
+	{"nocues.mkv", "nocues", true},
+	// Key frames whose groups' first pictures refer back across them.
+	{"open_gop.mkv", "open_gop", false},
+	{"open_gop_hevc.mkv", "open_gop_hevc", true},
+};
+
+// Drained after each picture, and with frame threads that take the next key
+// packets ahead.
+const DecoderThreads kThreads[] = {{1, false}, {4, true}};
+
+TEST(KeyFrameReader, InOrderEachKeyFrameIsOnePictureAndNoSeek)
+{
+	for (const Fixture& fixture : kFixtures) {
+		if (!fixture.alone)
+			continue;
+		for (const DecoderThreads& threads : kThreads) {
+			SCOPED_TRACE(std::string(fixture.file) + " threads "
+				+ std::to_string(threads.count));
+			Track track(fixture.file, threads);
+			ASSERT_EQ(track.status, B_OK);
+			media_fixtures::Reference reference;
+			ASSERT_TRUE(reference.Load(fixture.reference));
+			FrameConverter converter;
+			std::vector<int64> keyFrames = track.KeyFrames();
+			ASSERT_GE(keyFrames.size(), 3u);
+			for (size_t i = 0; i < keyFrames.size(); i++) {
+				KeyRead read = ReadChecked(track, converter, reference, keyFrames[i]);
+				EXPECT_EQ(read.status, B_OK) << keyFrames[i];
+				EXPECT_EQ(read.takes, 1) << keyFrames[i];
+				EXPECT_EQ(read.pictures, 1) << keyFrames[i];
+				if (i > 0) {
+					EXPECT_EQ(read.seeks, 0) << keyFrames[i];
+				}
+			}
+		}
+	}
+}
+
+// Back, the same frame again, skipping ahead, and after the reader was used
+// by another run (Reset): each still its own picture.
+TEST(KeyFrameReader, AnyOrderGivesEachKeyFrameItsOwnPicture)
+{
+	for (const Fixture& fixture : kFixtures) {
+		for (const DecoderThreads& threads : kThreads) {
+			SCOPED_TRACE(std::string(fixture.file) + " threads "
+				+ std::to_string(threads.count));
+			Track track(fixture.file, threads);
+			ASSERT_EQ(track.status, B_OK);
+			media_fixtures::Reference reference;
+			ASSERT_TRUE(reference.Load(fixture.reference));
+			FrameConverter converter;
+			std::vector<int64> k = track.KeyFrames();
+			ASSERT_GE(k.size(), 3u);
+			int64 last = k.back();
+			for (int64 frame : {k[1], k[0], k[0], last, k[1], k[2], last}) {
+				KeyRead read = ReadChecked(track, converter, reference, frame);
+				EXPECT_EQ(read.status, B_OK) << frame;
+				EXPECT_EQ(read.takes, 1) << frame;
+			}
+			// Another run moved the demuxer and flushed the decoder.
+			track.reader.Reset();
+			track.pump.Flush();
+			ASSERT_EQ(track.reader.Rewind(), B_OK);
+			track.keys.Reset();
+			KeyRead read = ReadChecked(track, converter, reference, k[1]);
+			EXPECT_EQ(read.status, B_OK);
+			EXPECT_EQ(read.takes, 1);
+		}
+	}
+}
+
+TEST(KeyFrameReader, AFrameThatIsNoKeyFrameGivesNothing)
+{
+	Track track("h264.mp4", {4, true});
+	ASSERT_EQ(track.status, B_OK);
+	media_fixtures::Reference reference;
+	ASSERT_TRUE(reference.Load("h264"));
+	FrameConverter converter;
+	ASSERT_EQ(track.KeyFrames(), (std::vector<int64>{0, 40, 80}));
+	ASSERT_EQ(ReadChecked(track, converter, reference, 0).status, B_OK);
+	for (int64 frame : {41, 1, -1, 100}) {
+		KeyRead read = ReadChecked(track, converter, reference, frame);
+		EXPECT_EQ(read.status, B_MEDIA_DECODE_FAILED) << frame;
+		EXPECT_EQ(read.takes, 0) << frame;
+		EXPECT_EQ(read.pictures, 0) << frame;
+	}
+	// On in order from where the run stood.
+	KeyRead next = ReadChecked(track, converter, reference, 40);
+	EXPECT_EQ(next.status, B_OK);
+	EXPECT_EQ(next.takes, 1);
+	EXPECT_EQ(next.seeks, 0);
+}
+
+} // namespace
