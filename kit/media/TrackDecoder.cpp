@@ -543,6 +543,25 @@ status_t TrackDecoder::ReadKeyFrame(int64 target, void* buffer, uint32 width, ui
 	return status == B_OK ? converted : status;
 }
 
+status_t TrackDecoder::ReadLook(frame_look* look)
+{
+	int64 target = 0;
+	status_t status = NextTarget(&target);
+	if (status != B_OK)
+		return status;
+	// Key frames alone are read each from its own packet, not held.
+	if (fKeyFramesOnly)
+		return B_NOT_ALLOWED;
+	status = DecodeTarget(target);
+	if (status != B_OK)
+		return status;
+	RecordFacts(target);
+	fHolding = true;
+	fHeldFrame = target;
+	fNextFrame = target + 1;
+	return fLooks.Look(*fPump.Picture(), look);
+}
+
 status_t TrackDecoder::DecodeTarget(int64 target)
 {
 	status_t status = B_OK;

@@ -21,6 +21,7 @@
 #include "MovieSource.h"
 #include "PacketIndex.h"
 #include "PacketReader.h"
+#include "PictureLooks.h"
 #include "SeekPolicy.h"
 #include "TimestampNaming.h"
 
@@ -56,7 +57,7 @@ public:
 	// other frames then fail to read. B_NOT_SUPPORTED where pictures can
 	// only be counted.
 	status_t SetKeyFramesOnly(bool only);
-	// Reads the next frame as a look (TrackLooks.cpp), and keeps its
+	// Reads the next frame as a look (PictureLooks), and keeps its
 	// picture: a Read of the same frame next converts it without decoding
 	// it again. B_NOT_SUPPORTED for pictures whose brightness is not stored
 	// apart; the picture is kept then too.
@@ -143,5 +144,5 @@ private:
 	// the pump while it does.
 	bool fKeyFramesOnly = false;
 	KeyFrameReader fKeyFrames{fIndex, fReader, fSeeker, fPump};
-	std::vector<uint32> fLookColumns;  // ReadLook's sums, kept between frames
+	PictureLooks fLooks;
 };
