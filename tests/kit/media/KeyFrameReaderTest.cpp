@@ -9,55 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "DecoderPump.h"
 #include "FrameConverter.h"
-#include "KeyFrameReader.h"
-#include "Libav.h"
+#include "IndexedTrack.h"
 #include "MediaFixtures.h"
-#include "PacketIndex.h"
-#include "PacketReader.h"
-#include "SeekPolicy.h"
 
 namespace {
 
-// A movie's first stream opened and indexed, its decoder on threads.
-struct Track {
-	Track(const std::string& fixture, const DecoderThreads& threads)
-		: reader(media_fixtures::Path(fixture).c_str(), 0)
-	{
-		status = reader.Init();
-		if (status == B_OK)
-			status = pump.Init();
-		if (status == B_OK)
-			status = reader.Open();
-		if (status == B_OK)
-			status = pump.Open(reader.Stream(), threads);
-		for (; status == B_OK && reader.Next() == B_OK; reader.Drop()) {
-			const AVPacket* p = reader.Packet();
-			status = index.Add({p->pts, p->dts, p->pos, (p->flags & AV_PKT_FLAG_KEY) != 0,
-				(p->flags & AV_PKT_FLAG_DISCARD) != 0});
-		}
-		if (status == B_OK)
-			status = index.Finish(reader.Stream()->codecpar->video_delay > 0);
-	}
-
-	std::vector<int64> KeyFrames() const
-	{
-		std::vector<int64> frames;
-		for (int64 frame = 0; frame < index.CountFrames(); frame++) {
-			if (keys.IsKeyFrame(frame))
-				frames.push_back(frame);
-		}
-		return frames;
-	}
-
-	status_t status = B_NO_INIT;
-	PacketReader reader;
-	PacketIndex index;
-	SeekPolicy seeker{index, reader};
-	DecoderPump pump;
-	KeyFrameReader keys{index, reader, seeker, pump};
-};
+using media_fixtures::IndexedTrack;
 
 // What one read cost and gave.
 struct KeyRead {
@@ -68,7 +26,7 @@ struct KeyRead {
 };
 
 // Reads frame, comparing what is taken with the reference.
-KeyRead ReadChecked(Track& track, FrameConverter& converter,
+KeyRead ReadChecked(IndexedTrack& track, FrameConverter& converter,
 	const media_fixtures::Reference& reference, int64 frame)
 {
 	int64 pictures = track.pump.CountPictures();
@@ -101,6 +59,7 @@ const Fixture kFixtures[] = {
 	{"moov_end.mp4", "moov_end", true},
 	{"h264.mkv", "h264_mkv", true},
 	{"nocues.mkv", "nocues", true},
+	{"mjpeg.avi", "mjpeg", true},
 	// Key frames whose groups' first pictures refer back across them.
 	{"open_gop.mkv", "open_gop", false},
 	{"open_gop_hevc.mkv", "open_gop_hevc", true},
@@ -118,7 +77,7 @@ TEST(KeyFrameReader, InOrderEachKeyFrameIsOnePictureAndNoSeek)
 		for (const DecoderThreads& threads : kThreads) {
 			SCOPED_TRACE(std::string(fixture.file) + " threads "
 				+ std::to_string(threads.count));
-			Track track(fixture.file, threads);
+			IndexedTrack track(fixture.file, threads);
 			ASSERT_EQ(track.status, B_OK);
 			media_fixtures::Reference reference;
 			ASSERT_TRUE(reference.Load(fixture.reference));
@@ -138,6 +97,32 @@ TEST(KeyFrameReader, InOrderEachKeyFrameIsOnePictureAndNoSeek)
 	}
 }
 
+// Past key frames not asked for (every frame of Motion JPEG is one), the
+// demuxer reads on to the next one asked for: no seek, and drained after
+// each picture, one picture.
+TEST(KeyFrameReader, SkippingKeyFramesReadsOnWithoutASeek)
+{
+	for (const DecoderThreads& threads : kThreads) {
+		SCOPED_TRACE(threads.count);
+		IndexedTrack track("mjpeg.avi", threads);
+		ASSERT_EQ(track.status, B_OK);
+		media_fixtures::Reference reference;
+		ASSERT_TRUE(reference.Load("mjpeg"));
+		FrameConverter converter;
+		ASSERT_GE(track.KeyFrames().size(), 20u);
+		ASSERT_EQ(ReadChecked(track, converter, reference, 0).status, B_OK);
+		for (int64 frame : {9, 19}) {
+			KeyRead skip = ReadChecked(track, converter, reference, frame);
+			EXPECT_EQ(skip.status, B_OK) << frame;
+			EXPECT_EQ(skip.takes, 1) << frame;
+			EXPECT_EQ(skip.seeks, 0) << frame;
+			if (threads.count == 1) {
+				EXPECT_EQ(skip.pictures, 1) << frame;
+			}
+		}
+	}
+}
+
 // Back, the same frame again, skipping ahead, and after the reader was used
 // by another run (Reset): each still its own picture.
 TEST(KeyFrameReader, AnyOrderGivesEachKeyFrameItsOwnPicture)
@@ -146,7 +131,7 @@ TEST(KeyFrameReader, AnyOrderGivesEachKeyFrameItsOwnPicture)
 		for (const DecoderThreads& threads : kThreads) {
 			SCOPED_TRACE(std::string(fixture.file) + " threads "
 				+ std::to_string(threads.count));
-			Track track(fixture.file, threads);
+			IndexedTrack track(fixture.file, threads);
 			ASSERT_EQ(track.status, B_OK);
 			media_fixtures::Reference reference;
 			ASSERT_TRUE(reference.Load(fixture.reference));
@@ -173,7 +158,7 @@ TEST(KeyFrameReader, AnyOrderGivesEachKeyFrameItsOwnPicture)
 
 TEST(KeyFrameReader, AFrameThatIsNoKeyFrameGivesNothing)
 {
-	Track track("h264.mp4", {4, true});
+	IndexedTrack track("h264.mp4", {4, true});
 	ASSERT_EQ(track.status, B_OK);
 	media_fixtures::Reference reference;
 	ASSERT_TRUE(reference.Load("h264"));
