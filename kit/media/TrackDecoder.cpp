@@ -7,6 +7,7 @@
 
 #include "Libav.h"
 #include "PictureUnits.h"
+#include "TrackFacts.h"
 
 namespace {
 
@@ -302,6 +303,25 @@ status_t TrackDecoder::CheckCountedTail(bool positions)
 	shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
 	fIndex.KeepShownFrames(last, shown);
 	return B_OK;
+}
+
+status_t TrackDecoder::GetTiming(track_timing* timing)
+{
+	status_t status = Prepare();
+	if (status != B_OK)
+		return status;
+	track_facts::Timing(fIndex, fReader.Stream()->time_base, timing);
+	return B_OK;
+}
+
+void TrackDecoder::RecordFacts(int64 frame)
+{
+	fLastFacts = track_facts::OfPicture(*fPump.Picture(), frame);
+}
+
+conversion_facts TrackDecoder::Conversion() const
+{
+	return track_facts::OfConversion(fConverter);
 }
 
 int64 TrackDecoder::CountFrames()

@@ -49,7 +49,7 @@ public:
 	int64 CountDecodedPictures() const { return fPump.CountPictures(); }
 	int64 CountSeeks() const { return fReader.CountSeeks(); }
 
-	// What the track tells besides pixels (TrackFacts.cpp).
+	// What the track tells besides pixels (TrackFacts.h).
 	status_t GetTiming(track_timing* timing);
 	const frame_facts& LastFrameFacts() const { return fLastFacts; }
 	conversion_facts Conversion() const;
