@@ -25,26 +25,42 @@ struct KeyRead {
 	int64 seeks;
 };
 
-// Reads frame, comparing what is taken with the reference.
-KeyRead ReadChecked(IndexedTrack& track, FrameConverter& converter,
-	const media_fixtures::Reference& reference, int64 frame)
-{
-	int64 pictures = track.pump.CountPictures();
-	int64 seeks = track.reader.CountSeeks();
-	int takes = 0;
-	std::vector<uint8> pixels(size_t(reference.width) * reference.height * 4);
-	status_t status = track.keys.Read(frame, [&](const AVFrame& picture) {
-		takes++;
-		EXPECT_EQ(DecoderPump::Timestamp(&picture), track.index.FrameTimestamp(frame)) << frame;
-		EXPECT_EQ(converter.Convert(&picture, pixels.data(), reference.width, reference.height,
-			reference.width * 4), B_OK) << frame;
-		EXPECT_LE(media_fixtures::MeanDifference(pixels.data(), reference.width * 4,
-			reference.Frame(frame), reference.width, reference.height),
-			media_fixtures::kTolerance) << frame;
-	});
-	return {status, takes, track.pump.CountPictures() - pictures,
-		track.reader.CountSeeks() - seeks};
-}
+// A movie read key frame by key frame, each picture taken compared with the
+// ffmpeg tool's.
+struct CheckedTrack {
+	CheckedTrack(const char* file, const char* name, const DecoderThreads& threads)
+		: track(file, threads)
+	{
+		loaded = reference.Load(name);
+	}
+
+	bool Ready() const { return track.status == B_OK && loaded; }
+
+	KeyRead Read(int64 frame)
+	{
+		int64 pictures = track.pump.CountPictures();
+		int64 seeks = track.reader.CountSeeks();
+		int takes = 0;
+		uint32 width = reference.width, height = reference.height;
+		std::vector<uint8> pixels(size_t(width) * height * 4);
+		status_t status = track.keys.Read(frame, [&](const AVFrame& picture) {
+			takes++;
+			EXPECT_EQ(DecoderPump::Timestamp(&picture), track.index.FrameTimestamp(frame))
+				<< frame;
+			EXPECT_EQ(converter.Convert(&picture, pixels.data(), width, height, width * 4), B_OK)
+				<< frame;
+			EXPECT_LE(media_fixtures::MeanDifference(pixels.data(), width * 4,
+				reference.Frame(frame), width, height), media_fixtures::kTolerance) << frame;
+		});
+		return {status, takes, track.pump.CountPictures() - pictures,
+			track.reader.CountSeeks() - seeks};
+	}
+
+	IndexedTrack track;
+	media_fixtures::Reference reference;
+	bool loaded = false;
+	FrameConverter converter;
+};
 
 struct Fixture {
 	const char* file;
@@ -69,32 +85,39 @@ const Fixture kFixtures[] = {
 // packets ahead.
 const DecoderThreads kThreads[] = {{1, false}, {4, true}};
 
-TEST(KeyFrameReader, InOrderEachKeyFrameIsOnePictureAndNoSeek)
+// check on each fixture's track (those whose key pictures decode alone
+// only, if asked) on each setting of threads.
+template<typename Check>
+void ForEachTrack(bool aloneOnly, Check check)
 {
 	for (const Fixture& fixture : kFixtures) {
-		if (!fixture.alone)
+		if (aloneOnly && !fixture.alone)
 			continue;
 		for (const DecoderThreads& threads : kThreads) {
 			SCOPED_TRACE(std::string(fixture.file) + " threads "
 				+ std::to_string(threads.count));
-			IndexedTrack track(fixture.file, threads);
-			ASSERT_EQ(track.status, B_OK);
-			media_fixtures::Reference reference;
-			ASSERT_TRUE(reference.Load(fixture.reference));
-			FrameConverter converter;
-			std::vector<int64> keyFrames = track.KeyFrames();
-			ASSERT_GE(keyFrames.size(), 3u);
-			for (size_t i = 0; i < keyFrames.size(); i++) {
-				KeyRead read = ReadChecked(track, converter, reference, keyFrames[i]);
-				EXPECT_EQ(read.status, B_OK) << keyFrames[i];
-				EXPECT_EQ(read.takes, 1) << keyFrames[i];
-				EXPECT_EQ(read.pictures, 1) << keyFrames[i];
-				if (i > 0) {
-					EXPECT_EQ(read.seeks, 0) << keyFrames[i];
-				}
-			}
+			CheckedTrack checked(fixture.file, fixture.reference, threads);
+			ASSERT_TRUE(checked.Ready());
+			check(checked);
 		}
 	}
+}
+
+TEST(KeyFrameReader, InOrderEachKeyFrameIsOnePictureAndNoSeek)
+{
+	ForEachTrack(true, [](CheckedTrack& checked) {
+		std::vector<int64> keyFrames = checked.track.KeyFrames();
+		ASSERT_GE(keyFrames.size(), 3u);
+		for (size_t i = 0; i < keyFrames.size(); i++) {
+			KeyRead read = checked.Read(keyFrames[i]);
+			EXPECT_EQ(read.status, B_OK) << keyFrames[i];
+			EXPECT_EQ(read.takes, 1) << keyFrames[i];
+			EXPECT_EQ(read.pictures, 1) << keyFrames[i];
+			if (i > 0) {
+				EXPECT_EQ(read.seeks, 0) << keyFrames[i];
+			}
+		}
+	});
 }
 
 // Past key frames not asked for (every frame of Motion JPEG is one), the
@@ -104,15 +127,12 @@ TEST(KeyFrameReader, SkippingKeyFramesReadsOnWithoutASeek)
 {
 	for (const DecoderThreads& threads : kThreads) {
 		SCOPED_TRACE(threads.count);
-		IndexedTrack track("mjpeg.avi", threads);
-		ASSERT_EQ(track.status, B_OK);
-		media_fixtures::Reference reference;
-		ASSERT_TRUE(reference.Load("mjpeg"));
-		FrameConverter converter;
-		ASSERT_GE(track.KeyFrames().size(), 20u);
-		ASSERT_EQ(ReadChecked(track, converter, reference, 0).status, B_OK);
+		CheckedTrack checked("mjpeg.avi", "mjpeg", threads);
+		ASSERT_TRUE(checked.Ready());
+		ASSERT_GE(checked.track.KeyFrames().size(), 20u);
+		ASSERT_EQ(checked.Read(0).status, B_OK);
 		for (int64 frame : {9, 19}) {
-			KeyRead skip = ReadChecked(track, converter, reference, frame);
+			KeyRead skip = checked.Read(frame);
 			EXPECT_EQ(skip.status, B_OK) << frame;
 			EXPECT_EQ(skip.takes, 1) << frame;
 			EXPECT_EQ(skip.seeks, 0) << frame;
@@ -127,52 +147,40 @@ TEST(KeyFrameReader, SkippingKeyFramesReadsOnWithoutASeek)
 // by another run (Reset): each still its own picture.
 TEST(KeyFrameReader, AnyOrderGivesEachKeyFrameItsOwnPicture)
 {
-	for (const Fixture& fixture : kFixtures) {
-		for (const DecoderThreads& threads : kThreads) {
-			SCOPED_TRACE(std::string(fixture.file) + " threads "
-				+ std::to_string(threads.count));
-			IndexedTrack track(fixture.file, threads);
-			ASSERT_EQ(track.status, B_OK);
-			media_fixtures::Reference reference;
-			ASSERT_TRUE(reference.Load(fixture.reference));
-			FrameConverter converter;
-			std::vector<int64> k = track.KeyFrames();
-			ASSERT_GE(k.size(), 3u);
-			int64 last = k.back();
-			for (int64 frame : {k[1], k[0], k[0], last, k[1], k[2], last}) {
-				KeyRead read = ReadChecked(track, converter, reference, frame);
-				EXPECT_EQ(read.status, B_OK) << frame;
-				EXPECT_EQ(read.takes, 1) << frame;
-			}
-			// Another run moved the demuxer and flushed the decoder.
-			track.reader.Reset();
-			track.pump.Flush();
-			ASSERT_EQ(track.reader.Rewind(), B_OK);
-			track.keys.Reset();
-			KeyRead read = ReadChecked(track, converter, reference, k[1]);
-			EXPECT_EQ(read.status, B_OK);
-			EXPECT_EQ(read.takes, 1);
+	ForEachTrack(false, [](CheckedTrack& checked) {
+		std::vector<int64> k = checked.track.KeyFrames();
+		ASSERT_GE(k.size(), 3u);
+		int64 last = k.back();
+		for (int64 frame : {k[1], k[0], k[0], last, k[1], k[2], last}) {
+			KeyRead read = checked.Read(frame);
+			EXPECT_EQ(read.status, B_OK) << frame;
+			EXPECT_EQ(read.takes, 1) << frame;
 		}
-	}
+		// Another run moved the demuxer and flushed the decoder.
+		checked.track.reader.Reset();
+		checked.track.pump.Flush();
+		ASSERT_EQ(checked.track.reader.Rewind(), B_OK);
+		checked.track.keys.Reset();
+		KeyRead read = checked.Read(k[1]);
+		EXPECT_EQ(read.status, B_OK);
+		EXPECT_EQ(read.takes, 1);
+	});
 }
 
 TEST(KeyFrameReader, AFrameThatIsNoKeyFrameGivesNothing)
 {
-	IndexedTrack track("h264.mp4", {4, true});
-	ASSERT_EQ(track.status, B_OK);
-	media_fixtures::Reference reference;
-	ASSERT_TRUE(reference.Load("h264"));
-	FrameConverter converter;
-	ASSERT_EQ(track.KeyFrames(), (std::vector<int64>{0, 40, 80}));
-	ASSERT_EQ(ReadChecked(track, converter, reference, 0).status, B_OK);
+	CheckedTrack checked("h264.mp4", "h264", {4, true});
+	ASSERT_TRUE(checked.Ready());
+	ASSERT_EQ(checked.track.KeyFrames(), (std::vector<int64>{0, 40, 80}));
+	ASSERT_EQ(checked.Read(0).status, B_OK);
 	for (int64 frame : {41, 1, -1, 100}) {
-		KeyRead read = ReadChecked(track, converter, reference, frame);
+		KeyRead read = checked.Read(frame);
 		EXPECT_EQ(read.status, B_MEDIA_DECODE_FAILED) << frame;
 		EXPECT_EQ(read.takes, 0) << frame;
 		EXPECT_EQ(read.pictures, 0) << frame;
 	}
 	// On in order from where the run stood.
-	KeyRead next = ReadChecked(track, converter, reference, 40);
+	KeyRead next = checked.Read(40);
 	EXPECT_EQ(next.status, B_OK);
 	EXPECT_EQ(next.takes, 1);
 	EXPECT_EQ(next.seeks, 0);

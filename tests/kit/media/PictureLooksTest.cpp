@@ -4,33 +4,17 @@
 // a plane of its own are refused.
 
 #include <algorithm>
-#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "Libav.h"
 #include "PictureLooks.h"
+#include "TestPictures.h"
 
 namespace {
 
-struct FrameFree {
-	void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-using Picture = std::unique_ptr<AVFrame, FrameFree>;
-
-Picture MakePicture(AVPixelFormat format, int width, int height)
-{
-	Picture picture(av_frame_alloc());
-	if (!picture)
-		return nullptr;
-	picture->format = format;
-	picture->width = width;
-	picture->height = height;
-	if (av_frame_get_buffer(picture.get(), 0) < 0)
-		return nullptr;
-	return picture;
-}
+using test_pictures::Picture;
 
 // The look each block is made to have.
 uint8 BlockValue(uint32 bx, uint32 by)
@@ -111,7 +95,7 @@ TEST(PictureLooks, EachBlockIsTheMeanOfItsBrightness)
 	for (const LookCase& c : cases) {
 		SCOPED_TRACE(std::string(av_get_pix_fmt_name(c.format)) + " "
 			+ std::to_string(c.width) + "x" + std::to_string(c.height));
-		Picture picture = MakePicture(c.format, c.width, c.height);
+		Picture picture = test_pictures::Make(c.format, c.width, c.height);
 		ASSERT_TRUE(picture);
 		picture->crop_left = picture->crop_right = c.crop;
 		picture->crop_top = picture->crop_bottom = c.crop;
@@ -154,7 +138,7 @@ TEST(PictureLooks, BrightnessThatIsNoPlaneOfItsOwnIsRefused)
 	PictureLooks looks;
 	for (const auto& c : cases) {
 		SCOPED_TRACE(av_get_pix_fmt_name(c.format));
-		Picture picture = MakePicture(c.format, 64, 32);
+		Picture picture = test_pictures::Make(c.format, 64, 32);
 		ASSERT_TRUE(picture);
 		picture->crop_left = c.cropLeft;
 		frame_look look;

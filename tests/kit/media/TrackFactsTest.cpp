@@ -10,29 +10,14 @@
 #include "FrameConverter.h"
 #include "IndexedTrack.h"
 #include "Libav.h"
+#include "TestPictures.h"
 #include "TrackFacts.h"
 
 namespace {
 
 using media_fixtures::IndexedTrack;
 
-struct FrameFree {
-	void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-using Picture = std::unique_ptr<AVFrame, FrameFree>;
-
-Picture MakePicture(AVPixelFormat format, int width, int height)
-{
-	Picture picture(av_frame_alloc());
-	if (!picture)
-		return nullptr;
-	picture->format = format;
-	picture->width = width;
-	picture->height = height;
-	if (av_frame_get_buffer(picture.get(), 0) < 0)
-		return nullptr;
-	return picture;
-}
+using test_pictures::Picture;
 
 // 25 frames a second, key frames every 40; the same stream in two
 // containers with clocks of their own.
@@ -108,7 +93,7 @@ TEST(TrackFacts, APictureTellsItsTimestampTypeAndKey)
 TEST(TrackFacts, TheTurnToldIsTheTurnMade)
 {
 	const int width = 4, height = 2;
-	Picture picture = MakePicture(AV_PIX_FMT_RGB24, width, height);
+	Picture picture = test_pictures::Make(AV_PIX_FMT_RGB24, width, height);
 	ASSERT_TRUE(picture);
 	// Each pixel its own red; green and blue mark nothing.
 	for (int y = 0; y < height; y++) {
@@ -177,7 +162,7 @@ TEST(TrackFacts, TheColoursToldAreThoseOfThePicture)
 	FrameConverter converter;
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.matrix + std::to_string(c.height));
-		Picture picture = MakePicture(AV_PIX_FMT_YUV420P, 64, c.height);
+		Picture picture = test_pictures::Make(AV_PIX_FMT_YUV420P, 64, c.height);
 		ASSERT_TRUE(picture);
 		ASSERT_GE(av_frame_make_writable(picture.get()), 0);
 		for (int plane = 0; plane < 3; plane++) {
