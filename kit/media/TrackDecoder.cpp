@@ -7,6 +7,7 @@
 
 #include "Libav.h"
 #include "PictureUnits.h"
+#include "TrackFacts.h"
 
 namespace {
 
@@ -305,6 +306,26 @@ status_t TrackDecoder::CheckCountedTail(bool positions)
 	return B_OK;
 }
 
+status_t TrackDecoder::GetTiming(track_timing* timing)
+{
+	status_t status = Prepare();
+	if (status != B_OK)
+		return status;
+	track_facts::Timing(fIndex, fReader.Stream()->time_base, timing);
+	return B_OK;
+}
+
+void TrackDecoder::RecordFacts(int64 frame)
+{
+	fLastFacts = track_facts::OfPicture(*fPump.Picture(), frame);
+	fLastFacts.deinterlaced = fConverter.Deinterlaced();
+}
+
+conversion_facts TrackDecoder::Conversion() const
+{
+	return track_facts::OfConversion(fConverter);
+}
+
 int64 TrackDecoder::CountFrames()
 {
 	return Prepare() == B_OK ? fIndex.CountFrames() : 0;
@@ -488,7 +509,7 @@ status_t TrackDecoder::Read(void* buffer, uint32 width, uint32 height, uint32 by
 	if (status != B_OK)
 		return status;
 	if (fKeyFramesOnly)
-		return ReadKeyFrame(buffer, width, height, bytesPerRow, header);
+		return ReadKeyFrame(target, buffer, width, height, bytesPerRow, header);
 	status = DecodeTarget(target);
 	if (status != B_OK)
 		return status;
@@ -501,6 +522,66 @@ status_t TrackDecoder::Read(void* buffer, uint32 width, uint32 height, uint32 by
 	av_frame_unref(picture);
 	fNextFrame = target + 1;
 	return status;
+}
+
+status_t TrackDecoder::SetKeyFramesOnly(bool only)
+{
+	status_t status = Prepare();
+	if (status != B_OK)
+		return status;
+	if (fDecoderStatus != B_OK)
+		return fDecoderStatus;
+	// A key frame is found by its timestamp; where pictures can only be
+	// counted from the start, every one must come out.
+	if (only && !fIndex.HasTimestamps())
+		return B_NOT_SUPPORTED;
+	if (only != fKeyFramesOnly)
+		ResetRun();
+	// Key frames in order are a long run of pictures.
+	if (only) {
+		status = UseThreads(Threads().ForRun());
+		if (status != B_OK)
+			return status;
+	}
+	fKeyFramesOnly = only;
+	fKeyFrames.Reset();
+	return B_OK;
+}
+
+status_t TrackDecoder::ReadKeyFrame(int64 target, void* buffer, uint32 width, uint32 height,
+	uint32 bytesPerRow, media_header* header)
+{
+	if (!fKeyFrames.IsKeyFrame(target))
+		return B_MEDIA_DECODE_FAILED;
+	fNextFrame = target + 1;
+	status_t converted = B_OK;
+	status_t status = fKeyFrames.Read(target, [&](const AVFrame& picture) {
+		converted = fConverter.Convert(&picture, static_cast<uint8*>(buffer), width, height,
+			bytesPerRow);
+		if (header)
+			DescribePicture(header, target, height, bytesPerRow);
+		RecordFacts(target);
+	});
+	return status == B_OK ? converted : status;
+}
+
+status_t TrackDecoder::ReadLook(frame_look* look)
+{
+	int64 target = 0;
+	status_t status = NextTarget(&target);
+	if (status != B_OK)
+		return status;
+	// Key frames alone are read each from its own packet, not held.
+	if (fKeyFramesOnly)
+		return B_NOT_ALLOWED;
+	status = DecodeTarget(target);
+	if (status != B_OK)
+		return status;
+	RecordFacts(target);
+	fHolding = true;
+	fHeldFrame = target;
+	fNextFrame = target + 1;
+	return fLooks.Look(*fPump.Picture(), look);
 }
 
 status_t TrackDecoder::DecodeTarget(int64 target)

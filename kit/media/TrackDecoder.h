@@ -17,9 +17,11 @@
 #include "DecoderThreads.h"
 #include "FrameConverter.h"
 #include "FrameFacts.h"
+#include "KeyFrameReader.h"
 #include "MovieSource.h"
 #include "PacketIndex.h"
 #include "PacketReader.h"
+#include "PictureLooks.h"
 #include "SeekPolicy.h"
 #include "TimestampNaming.h"
 
@@ -47,16 +49,16 @@ public:
 	int64 CountDecodedPictures() const { return fPump.CountPictures(); }
 	int64 CountSeeks() const { return fReader.CountSeeks(); }
 
-	// What the track tells besides pixels (TrackFacts.cpp).
+	// What the track tells besides pixels (TrackFacts.h).
 	status_t GetTiming(track_timing* timing);
 	const frame_facts& LastFrameFacts() const { return fLastFacts; }
 	conversion_facts Conversion() const;
 	void SetDeinterlace(bool deinterlace) { fConverter.SetDeinterlace(deinterlace); }
-	// Reads key frames alone, each from its own packet (TrackKeyFrames.cpp):
+	// Reads key frames alone, each from its own packet (KeyFrameReader):
 	// other frames then fail to read. B_NOT_SUPPORTED where pictures can
 	// only be counted.
 	status_t SetKeyFramesOnly(bool only);
-	// Reads the next frame as a look (TrackLooks.cpp), and keeps its
+	// Reads the next frame as a look (PictureLooks), and keeps its
 	// picture: a Read of the same frame next converts it without decoding
 	// it again. B_NOT_SUPPORTED for pictures whose brightness is not stored
 	// apart; the picture is kept then too.
@@ -106,10 +108,8 @@ private:
 	void RecordFacts(int64 frame);
 	void DescribePicture(media_header* header, int64 frame, uint32 height,
 		uint32 bytesPerRow) const;
-	status_t ReadKeyFrame(void* buffer, uint32 width, uint32 height, uint32 bytesPerRow,
-		media_header* header);
-	// Leaves the reader at key packet packet, at hand.
-	status_t PositionAtKeyPacket(int32 packet);
+	status_t ReadKeyFrame(int64 target, void* buffer, uint32 width, uint32 height,
+		uint32 bytesPerRow, media_header* header);
 
 	PacketReader fReader;
 	PacketIndex fIndex;
@@ -141,9 +141,9 @@ private:
 	std::set<int32> fFalseKeys;
 
 	frame_facts fLastFacts;
+	// Key frames alone go through fKeyFrames, which works the reader and
+	// the pump while it does.
 	bool fKeyFramesOnly = false;
-	int32 fKeyPacketRead = -1;     // key packet the demuxer stands after; -1 unknown
-	int32 fKeyRunFed = -1;         // last key packet read into a run of key frames; -1 none
-	int32 fKeyRunShown = -1;       // key packet of the last picture the run showed
-	std::vector<uint32> fLookColumns;  // ReadLook's sums, kept between frames
+	KeyFrameReader fKeyFrames{fIndex, fReader, fSeeker, fPump};
+	PictureLooks fLooks;
 };

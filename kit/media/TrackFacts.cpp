@@ -1,12 +1,11 @@
-// What a track tells of its frames besides their pixels: the stream's
-// timestamps, the decoder's flags on the last picture, and the conversion
-// that turned it into pixels.
-
-#include "TrackDecoder.h"
+#include "TrackFacts.h"
 
 #include <algorithm>
 
+#include "DecoderPump.h"
+#include "FrameConverter.h"
 #include "Libav.h"
+#include "PacketIndex.h"
 
 namespace {
 
@@ -41,65 +40,59 @@ bool picture_is_key(const AVFrame* picture)
 
 } // namespace
 
-status_t TrackDecoder::GetTiming(track_timing* timing)
+void track_facts::Timing(const PacketIndex& index, AVRational timeBase, track_timing* timing)
 {
-	status_t status = Prepare();
-	if (status != B_OK)
-		return status;
-	const AVStream* stream = fReader.Stream();
 	*timing = track_timing();
-	timing->time_base_num = stream->time_base.num;
-	timing->time_base_den = stream->time_base.den;
-	if (!fIndex.HasTimestamps())
-		return B_OK;
-	int64 count = fIndex.CountFrames();
+	timing->time_base_num = timeBase.num;
+	timing->time_base_den = timeBase.den;
+	if (!index.HasTimestamps())
+		return;
+	int64 count = index.CountFrames();
 	timing->starts.reserve(size_t(count));
 	for (int64 frame = 0; frame < count; frame++) {
-		int64 start = fIndex.FrameTimestamp(frame);
+		int64 start = index.FrameTimestamp(frame);
 		if (start == PacketIndex::kNoTimestamp) {
 			timing->starts.clear();
 			timing->keyFrames.clear();
-			return B_OK;
+			return;
 		}
 		timing->starts.push_back(start);
-		int32 packet = fIndex.PacketForTimestamp(start);
-		if (packet >= 0 && fIndex.PacketAt(packet).key)
+		int32 packet = index.PacketForTimestamp(start);
+		if (packet >= 0 && index.PacketAt(packet).key)
 			timing->keyFrames.push_back(frame);
 	}
-	int64 end = fIndex.EndTimestamp();
+	int64 end = index.EndTimestamp();
 	timing->end = end == PacketIndex::kNoTimestamp || timing->starts.empty()
 		? 0 : std::max(end, timing->starts.back());
-	return B_OK;
 }
 
-void TrackDecoder::RecordFacts(int64 frame)
+frame_facts track_facts::OfPicture(const AVFrame& picture, int64 frame)
 {
-	fLastFacts = frame_facts();
-	fLastFacts.frame = frame;
-	int64 pts = PictureTimestamp();
-	fLastFacts.hasTimestamp = pts != PacketIndex::kNoTimestamp;
-	fLastFacts.timestamp = fLastFacts.hasTimestamp ? pts : 0;
-	const AVFrame* picture = fPump.Picture();
-	char type = av_get_picture_type_char(picture->pict_type);
-	fLastFacts.pictureType = type == '?' || type == 0 ? '?' : type;
-	fLastFacts.key = picture_is_key(picture);
+	frame_facts facts;
+	facts.frame = frame;
+	int64 pts = DecoderPump::Timestamp(&picture);
+	facts.hasTimestamp = pts != PacketIndex::kNoTimestamp;
+	facts.timestamp = facts.hasTimestamp ? pts : 0;
+	char type = av_get_picture_type_char(picture.pict_type);
+	facts.pictureType = type == '?' || type == 0 ? '?' : type;
+	facts.key = picture_is_key(&picture);
 #ifdef AV_FRAME_FLAG_INTERLACED
-	fLastFacts.interlaced = (picture->flags & AV_FRAME_FLAG_INTERLACED) != 0;
+	facts.interlaced = (picture.flags & AV_FRAME_FLAG_INTERLACED) != 0;
 #else
-	fLastFacts.interlaced = picture->interlaced_frame != 0;
+	facts.interlaced = picture.interlaced_frame != 0;
 #endif
-	fLastFacts.deinterlaced = fConverter.Deinterlaced();
+	return facts;
 }
 
-conversion_facts TrackDecoder::Conversion() const
+conversion_facts track_facts::OfConversion(const FrameConverter& converter)
 {
 	conversion_facts facts;
 	int matrix = 0;
 	bool fullRange = false;
-	facts.known = fConverter.UsedColour(&matrix, &fullRange);
+	facts.known = converter.UsedColour(&matrix, &fullRange);
 	facts.matrix = matrix_name(matrix);
 	facts.fullRange = fullRange;
-	const ColourVolume& volume = fConverter.UsedVolume();
+	const ColourVolume& volume = converter.UsedVolume();
 	// Only the values the libraries name: a file may store any byte.
 	const char* transfer = volume.transfer >= 0 && volume.transfer < AVCOL_TRC_NB
 		? av_color_transfer_name(AVColorTransferCharacteristic(volume.transfer)) : nullptr;
@@ -114,7 +107,7 @@ conversion_facts TrackDecoder::Conversion() const
 		facts.peakFrom = volume.peakFrom;
 	}
 	// The turn that the orientation's exchange and mirrors make.
-	const PictureOrientation& turn = fConverter.Orientation();
+	const PictureOrientation& turn = converter.Orientation();
 	if (!turn.transpose) {
 		facts.rotation = turn.flipRows ? 180 : 0;
 		facts.mirrored = turn.flipColumns != turn.flipRows;

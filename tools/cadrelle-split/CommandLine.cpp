@@ -69,6 +69,10 @@ const OptionRow kOptions[] = {
 		"change that starts one, from 0 to 1 (default: 0.1)"},
 	Valued("--format", "NAME", &Options::format,
 		"image format by name or extension (default: the first listed)"),
+	Switch("--deinterlace", &Options::deinterlace,
+		"fill in the second field's lines of each frame the movie stores\n"
+		"interlaced (DV, broadcast or camcorder video: combs on whatever\n"
+		"moves) from the first field's, one still a frame"),
 	Switch("--list-formats", &Options::listFormats,
 		"print the image formats, a name and an extension a line"),
 	Valued("--out", "DIR", &Options::out,
@@ -103,9 +107,9 @@ void synopsis(FILE* stream)
 	fprintf(stream,
 		"usage: %s MOVIE --info [--json]\n"
 		"       %s MOVIE --raw [--frames LIST | --every N] [--at TIMES] [--keyframes]\n"
-		"                      [--scenes [T]] [--manifest FILE] [--quiet]\n"
+		"                      [--scenes [T]] [--deinterlace] [--manifest FILE] [--quiet]\n"
 		"       %s MOVIE [--frames LIST | --every N] [--at TIMES] [--keyframes]\n"
-		"                      [--scenes [T]] [--format NAME] [--out DIR]\n"
+		"                      [--scenes [T]] [--deinterlace] [--format NAME] [--out DIR]\n"
 		"                      [--prefix TEXT] [--suffix TEXT] [--initial-number N]\n"
 		"                      [--digits N] [--manifest FILE] [--skip-existing]\n"
 		"                      [--threads N] [--quiet]\n"
@@ -188,6 +192,8 @@ std::optional<int> check_combinations(const Options& options, int argc)
 		return bad_usage("--at and --every do not go together");
 	if (options.info && (options.at || options.keyframes || options.scenes))
 		return bad_usage("--at, --keyframes and --scenes pick frames to write, not --info");
+	if (options.info && options.deinterlace)
+		return bad_usage("--deinterlace changes the frames written, not --info");
 	if (options.skipExisting && (options.info || options.raw))
 		return bad_usage("--skip-existing goes with image files, not with --info or --raw");
 	if (options.json && !options.info)

@@ -16,6 +16,7 @@ struct Options {
 	bool keyframes = false;
 	bool skipExisting = false;
 	bool scenes = false;
+	bool deinterlace = false;
 	const char* sceneThreshold = nullptr;
 	const char* format = nullptr;
 	const char* frames = nullptr;

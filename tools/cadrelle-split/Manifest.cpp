@@ -62,8 +62,8 @@ status_t write_file(const char* path, const std::string& text)
 
 } // namespace
 
-Manifest::Manifest(const std::string& path, bool raw, FILE* output)
-	: fPath(path), fRaw(raw), fOutput(output)
+Manifest::Manifest(const std::string& path, bool raw, bool deinterlace, FILE* output)
+	: fPath(path), fRaw(raw), fDeinterlace(deinterlace), fOutput(output)
 {
 }
 
@@ -119,6 +119,8 @@ std::string Manifest::Json(const MovieFacts& movie) const
 			: std::string("null"));
 		text += ", \"picture_type\": " + json_text::Quote(std::string(1, facts.pictureType));
 		text += std::string(", \"key\": ") + (facts.key ? "true" : "false");
+		if (fDeinterlace)
+			text += std::string(", \"deinterlaced\": ") + (facts.deinterlaced ? "true" : "false");
 		if (fRaw)
 			text += ", \"offset\": " + std::to_string(record.offset);
 		else
@@ -133,7 +135,8 @@ std::string Manifest::Json(const MovieFacts& movie) const
 std::string Manifest::Csv(const MovieFacts& movie) const
 {
 	std::string text = std::string("frame,time,pts,time_base,duration,picture_type,key,")
-		+ (fRaw ? "offset" : "file") + ",bytes,sha256\n";
+		+ (fRaw ? "offset" : "file") + ",bytes,sha256" + (fDeinterlace ? ",deinterlaced" : "")
+		+ "\n";
 	for (const ManifestRecord& record : fRecords) {
 		const frame_facts& facts = record.facts;
 		bool timed = movie.HasTimes() && facts.hasTimestamp;
@@ -146,7 +149,10 @@ std::string Manifest::Csv(const MovieFacts& movie) const
 		text += std::string(1, facts.pictureType) + ",";
 		text += std::string(facts.key ? "1" : "0") + ",";
 		text += (fRaw ? std::to_string(record.offset) : csv_field(record.file)) + ",";
-		text += std::to_string(record.bytes) + "," + record.sha256 + "\n";
+		text += std::to_string(record.bytes) + "," + record.sha256;
+		if (fDeinterlace)
+			text += facts.deinterlaced ? ",1" : ",0";
+		text += "\n";
 	}
 	return text;
 }

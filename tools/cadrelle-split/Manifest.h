@@ -27,7 +27,8 @@ class Manifest {
 public:
 	// output: the run's standard output, where a manifest named
 	// /dev/stdout goes.
-	Manifest(const std::string& path, bool raw, FILE* output);
+	// deinterlace: each record also says whether its frame was deinterlaced.
+	Manifest(const std::string& path, bool raw, bool deinterlace, FILE* output);
 
 	// Whether the manifest can be written where it goes, before anything
 	// else is written: B_OK, or the reason.
@@ -51,6 +52,7 @@ private:
 
 	std::string fPath;
 	bool fRaw;
+	bool fDeinterlace;
 	FILE* fOutput;
 	std::vector<ManifestRecord> fRecords;
 };

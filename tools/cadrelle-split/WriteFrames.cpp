@@ -80,7 +80,8 @@ int write_frames(MovieDecomposer* decomposer, int64 count, const Options& option
 	std::unique_ptr<Manifest> manifest;
 	MovieFacts movieFacts;
 	if (options.manifest) {
-		manifest.reset(new Manifest(options.manifest, options.raw, output->Stream()));
+		manifest.reset(new Manifest(options.manifest, options.raw, options.deinterlace,
+			output->Stream()));
 		status_t status = manifest->CheckWritable();
 		if (status != B_OK)
 			return report->NotWritten(options.manifest, status);

@@ -58,6 +58,7 @@ int split(const Options& options, const RunPlan& plan)
 	std::unique_ptr<MovieDecomposer> decomposer;
 	if (int status = open_movie(options.movie, &report, &decomposer))
 		return status;
+	decomposer->SetDeinterlace(options.deinterlace);
 	int64 count = decomposer->CountFrames();
 	if (options.info) {
 		if (int status = tell_info(decomposer.get(), count, options.movie, options.json,

@@ -77,6 +77,11 @@ protected:
 			? "-display_rotation:v:0 90 -i " + Quote(Movie("gop.mp4"))
 			: "-i " + Quote(Movie("gop.mp4")) + " -metadata:s:v:0 rotate=90";
 		ASSERT_TRUE(Ffmpeg(rotation + " -c copy " + Quote(Movie("turned.mp4"))));
+		// Two fields of a 50 Hz pattern woven into each frame, coded as fields.
+		ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc2=size=320x240:rate=50 -frames:v 6 -vf "
+						   "tinterlace=mode=interleave_top,setfield=tff,format=yuv420p -threads 1 "
+						   "-c:v libx264 -preset veryfast -flags +ildct+ilme -x264-params tff=1 "
+			+ Quote(Movie("woven.mkv"))));
 	}
 
 	static std::vector<ProbedFrame> Probe(const std::string& movie)
@@ -243,6 +248,40 @@ TEST_F(SplitRecords, RawManifestLocatesEachFrame)
 		fclose(file);
 		EXPECT_EQ(cells[9], Shell("sha256sum " + Quote(piece.string())).substr(0, 64));
 	}
+}
+
+// --deinterlace: interlaced frames come out other than as decoded, and the
+// manifest says of each frame whether it was deinterlaced; progressive
+// frames come out as without it. Not with --info.
+TEST_F(SplitRecords, DeinterlacedFramesAreRecordedAsSuch)
+{
+	Watchdog watchdog("deinterlace", 120s);
+	struct Case {
+		const char* movie;
+		const char* cell;  // the manifest's last column
+		bool changed;      // the rows differ from those without --deinterlace
+	} cases[] = {{"woven.mkv", "1", true}, {"gop.mp4", "0", false}};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.movie);
+		std::string csv = (fOut / "deinterlaced.csv").string();
+		Result plain = Split(Quote(Movie(c.movie)) + " --raw --frames 2,0");
+		Result result = Split(Quote(Movie(c.movie)) + " --raw --frames 2,0 --deinterlace "
+			"--manifest " + Quote(csv));
+		ASSERT_EQ(plain.status, 0) << plain.err;
+		ASSERT_EQ(result.status, 0) << result.err;
+		ASSERT_EQ(result.out.size(), 2u * 320 * 240 * 4);
+		EXPECT_EQ(result.out != plain.out, c.changed);
+		std::vector<std::string> lines = Pieces(Slurp(csv), '\n');
+		ASSERT_EQ(lines.size(), 3u);
+		EXPECT_EQ(lines[0],
+			"frame,time,pts,time_base,duration,picture_type,key,offset,bytes,sha256,deinterlaced");
+		for (size_t i = 1; i < 3; i++)
+			EXPECT_EQ(Pieces(lines[i], ',').back(), c.cell) << lines[i];
+	}
+	Result info = Split(Quote(Movie("woven.mkv")) + " --info --deinterlace");
+	EXPECT_EQ(info.status, 2);
+	EXPECT_NE(info.err.find("--deinterlace changes the frames written, not --info"),
+		std::string::npos) << info.err;
 }
 
 // A manifest named by a link to standard output (as /dev/stdout is) goes

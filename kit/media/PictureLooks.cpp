@@ -1,11 +1,7 @@
-// Looking at frames without converting them: the brightness plane that the
-// decoder delivers is averaged over blocks where it lies, so that a pass
-// over every frame of a movie (finding its scene changes) costs little more
-// than decoding it. The picture stays held for a Read of the same frame.
-
-#include "TrackDecoder.h"
+#include "PictureLooks.h"
 
 #include <algorithm>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -130,27 +126,11 @@ void average_blocks_of_eight(const LumaPlane& plane, frame_look* look)
 
 } // namespace
 
-status_t TrackDecoder::ReadLook(frame_look* look)
+status_t PictureLooks::Look(const AVFrame& picture, frame_look* look)
 {
-	int64 target = 0;
-	status_t status = NextTarget(&target);
-	if (status != B_OK)
-		return status;
-	// Key frames alone are read each from its own packet, not held.
-	if (fKeyFramesOnly)
-		return B_NOT_ALLOWED;
-	status = DecodeTarget(target);
-	if (status != B_OK)
-		return status;
-	RecordFacts(target);
-	const AVFrame* picture = fPump.Picture();
-	fHolding = true;
-	fHeldFrame = target;
-	fNextFrame = target + 1;
-
-	const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(picture->format));
+	const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(picture.format));
 	LumaPlane plane;
-	if (!luma_plane(desc) || look->block == 0 || !shown_luma(picture, desc->comp[0], &plane))
+	if (!luma_plane(desc) || look->block == 0 || !shown_luma(&picture, desc->comp[0], &plane))
 		return B_NOT_SUPPORTED;
 	look->width = std::max<uint32>(1, plane.width / look->block);
 	look->height = std::max<uint32>(1, plane.height / look->block);
@@ -160,9 +140,9 @@ status_t TrackDecoder::ReadLook(frame_look* look)
 		if (luma.step == 1 && plane.width / look->width == 8)
 			average_blocks_of_eight(plane, look);
 		else if (luma.step == 1)
-			average_blocks<uint8>(plane, 0, 0, look, &fLookColumns);
+			average_blocks<uint8>(plane, 0, 0, look, &fColumns);
 		else
-			average_blocks<uint16>(plane, luma.shift, luma.depth - 8, look, &fLookColumns);
+			average_blocks<uint16>(plane, luma.shift, luma.depth - 8, look, &fColumns);
 	} catch (const std::bad_alloc&) {
 		return B_NO_MEMORY;
 	}
