@@ -568,6 +568,51 @@ TEST_F(MainWindowHandling, ReadmeScreenshot)
 
 namespace {
 
+// An HDR movie (PQ, BT.2020) made from a picture of bars shows in the
+// preview as the SDR movie of the same bars does, not grey and faded; the
+// two previews are kept beside each other for a look.
+TEST_F(MainWindowHandling, AnHdrMovieShowsLikeItsSdrPicture)
+{
+	const std::string bars = "smptehdbars=size=320x240:rate=25";
+	const std::string sdr = (fOut / "bars.mp4").string();
+	const std::string hdr = (fOut / "bars-pq.mp4").string();
+	ASSERT_TRUE(Shell("ffmpeg -nostdin -v error -y -f lavfi -i " + bars + " -frames:v 2 "
+					  "-vf format=yuv420p -threads 1 -c:v libx264 -qp 0 -colorspace bt709 "
+					  "-color_primaries bt709 -color_trc bt709 " + Quote(sdr)));
+	// Its content peaks at the SDR white, as the light level says: nothing
+	// needs compressing, so the bars come back as they were.
+	ASSERT_TRUE(Shell("ffmpeg -nostdin -v error -y -f lavfi -i " + bars + " -frames:v 2 -vf "
+					  "zscale=tin=709:min=709:pin=709:rin=limited:t=smpte2084:m=2020_ncl:p=2020:"
+					  "npl=100,format=yuv420p10le -c:v libx265 -crf 10 -x265-params "
+					  "log-level=error:pools=none:frame-threads=1:colorprim=bt2020:"
+					  "transfer=smpte2084:colormatrix=bt2020nc:max-cll=100,40 " + Quote(hdr)));
+	Open();
+	Widen(405, 360);
+	std::vector<std::vector<uint32>> previews;
+	for (const std::string& movie : {sdr, hdr}) {
+		Load(movie);
+		ExpectNoAlert();
+		ControlClick({0});
+		ExpectNoAlert();
+		previews.push_back(PreviewPixels());
+		ASSERT_FALSE(previews.back().empty());
+		SaveLook(fWindow, movie == sdr ? "-sdr" : "-hdr");
+	}
+	ASSERT_EQ(previews[0].size(), previews[1].size());
+	double apart = 0;
+	for (size_t i = 0; i < previews[0].size(); i++) {
+		for (int shift : {0, 8, 16})
+			apart += std::abs(int((previews[0][i] >> shift) & 0xff)
+				- int((previews[1][i] >> shift) & 0xff));
+	}
+	apart /= 3.0 * double(previews[0].size());
+	// Measured: 4.4 levels a colour byte, at the bars' edges (the preview's
+	// scaling starts from other samples in each) and in the patches below
+	// black. Grey-brown bars, as the matrix alone gave, are tens of levels
+	// from the SDR ones.
+	EXPECT_LT(apart, 6.0);
+}
+
 // A movie and folders named in Japanese, Hebrew and Arabic: the boxes take
 // them as they are and show their letters (drawn left to right); the
 // pictures are kept for a look. Short paths, so that the names show.
