@@ -577,7 +577,8 @@ TEST_F(MainWindowHandling, AnHdrMovieShowsLikeItsSdrPicture)
 	const std::string sdr = (fOut / "bars.mp4").string();
 	const std::string hdr = (fOut / "bars-pq.mp4").string();
 	ASSERT_TRUE(Shell("ffmpeg -nostdin -v error -y -f lavfi -i " + bars + " -frames:v 2 "
-					  "-vf format=yuv420p -threads 1 -c:v libx264 -qp 0 -colorspace bt709 "
+					  "-vf format=yuv420p,setparams=color_primaries=bt709:color_trc=bt709:"
+					  "colorspace=bt709:range=tv -threads 1 -c:v libx264 -qp 0 -colorspace bt709 "
 					  "-color_primaries bt709 -color_trc bt709 " + Quote(sdr)));
 	// Its content peaks at the SDR white, as the light level says: nothing
 	// needs compressing, so the bars come back as they were.
