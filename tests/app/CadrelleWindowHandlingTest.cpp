@@ -569,24 +569,26 @@ TEST_F(MainWindowHandling, ReadmeScreenshot)
 namespace {
 
 // An HDR movie (PQ, BT.2020) made from a picture of bars shows in the
-// preview as the SDR movie of the same bars does, not grey and faded; the
-// two previews are kept beside each other for a look.
+// preview as the SDR movie of the same bars does, not grey and faded; both
+// windows are kept for a look.
 TEST_F(MainWindowHandling, AnHdrMovieShowsLikeItsSdrPicture)
 {
 	const std::string bars = "smptehdbars=size=320x240:rate=25";
 	const std::string sdr = (fOut / "bars.mp4").string();
-	const std::string hdr = (fOut / "bars-pq.mp4").string();
+	const std::string hdr = (fOut / "bars-pq.mkv").string();
 	ASSERT_TRUE(Shell("ffmpeg -nostdin -v error -y -f lavfi -i " + bars + " -frames:v 2 "
 					  "-vf format=yuv420p,setparams=color_primaries=bt709:color_trc=bt709:"
 					  "colorspace=bt709:range=tv -threads 1 -c:v libx264 -qp 0 -colorspace bt709 "
 					  "-color_primaries bt709 -color_trc bt709 " + Quote(sdr)));
-	// Its content peaks at the SDR white, as the light level says: nothing
-	// needs compressing, so the bars come back as they were.
+	// FFV1, whose decoder runs no frame threads: the thread sanitizer sees
+	// into the kit's threads and not into FFmpeg's hand-overs between its
+	// own. No light levels: tone-mapped from 1000 nits.
 	ASSERT_TRUE(Shell("ffmpeg -nostdin -v error -y -f lavfi -i " + bars + " -frames:v 2 -vf "
 					  "zscale=tin=709:min=709:pin=709:rin=limited:t=smpte2084:m=2020_ncl:p=2020:"
-					  "npl=100,format=yuv420p10le -c:v libx265 -crf 10 -x265-params "
-					  "log-level=error:pools=none:frame-threads=1:colorprim=bt2020:"
-					  "transfer=smpte2084:colormatrix=bt2020nc:max-cll=100,40 " + Quote(hdr)));
+					  "npl=100,format=yuv420p10le,setparams=color_primaries=bt2020:"
+					  "color_trc=smpte2084:colorspace=bt2020nc:range=tv -threads 1 -c:v ffv1 "
+					  "-color_primaries bt2020 -color_trc smpte2084 -colorspace bt2020nc "
+		+ Quote(hdr)));
 	Open();
 	Widen(405, 360);
 	std::vector<std::vector<uint32>> previews;
@@ -607,11 +609,11 @@ TEST_F(MainWindowHandling, AnHdrMovieShowsLikeItsSdrPicture)
 				- int((previews[1][i] >> shift) & 0xff));
 	}
 	apart /= 3.0 * double(previews[0].size());
-	// Measured: 4.4 levels a colour byte, at the bars' edges (the preview's
-	// scaling starts from other samples in each) and in the patches below
-	// black. Grey-brown bars, as the matrix alone gave, are tens of levels
-	// from the SDR ones.
-	EXPECT_LT(apart, 6.0);
+	// Measured: 8.4 levels a colour byte. The curve rolls the brightest
+	// bars off a little from a 1000-nit peak, and the preview's scaling
+	// starts from other samples at the bars' edges. The grey-brown bars of
+	// the matrix alone are tens of levels from the SDR ones.
+	EXPECT_LT(apart, 12.0);
 }
 
 // A movie and folders named in Japanese, Hebrew and Arabic: the boxes take
