@@ -14,7 +14,8 @@
 # 1080p at 25 frames a second, a moving test pattern under noise, turned
 # into PQ with BT.2020 primaries and encoded as 10-bit HEVC (300 frames);
 # the second is the same bitstream with its colour tags rewritten. PIN
-# (say 0,1) runs every command on those processors only.
+# (processor numbers, say 0,1 or 0,1,2,3,4,5,6,7) runs every command on
+# those processors only.
 set -eu
 build=$(cd "$1" && pwd)
 work=${2:-$build/bench-hdr}
