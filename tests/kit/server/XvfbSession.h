@@ -642,45 +642,25 @@ public:
 	std::string DropFiles(const std::vector<std::string>& paths, int x, int y,
 		bool evenIfRefused = false)
 	{
-		if (!fSource) {
-			fSource = XCreateSimpleWindow(fDisplay, fRoot, 0, 0, 1, 1, 0, 0, 0);
-			XSelectInput(fDisplay, fSource, PropertyChangeMask);
-		}
-		Atom uriList = Intern("text/uri-list");
-		Atom selection = Intern("XdndSelection");
-		Atom copy = Intern("XdndActionCopy");
-		const Time now = ServerTime();
-		XSetSelectionOwner(fDisplay, selection, fSource, now);
-
-		long version = 0;
-		Window target = AwareWindowAt(x, y, &version);
-		if (!target)
+		Drag drag;
+		if (!Enter(paths, x, y, &drag))
 			return "no XdndAware window at the point";
-		version = std::min(version, 5L);
-
-		std::string list;
-		for (const std::string& path : paths)
-			list += "file://" + Encode(path) + "\r\n";
-
-		Send(target, "XdndEnter", {long(fSource), version << 24, long(uriList), 0, 0});
-		Send(target, "XdndPosition", {long(fSource), 0, (long(x) << 16) | long(y), long(now),
-			long(copy)});
 		XEvent event;
-		if (!WaitClientMessage("XdndStatus", &event, &list))
+		if (!WaitClientMessage("XdndStatus", &event, &drag.list))
 			return "no XdndStatus";
 		// SDL says yes to any list at once; the window's own answer follows,
 		// once it has read the list. A user lets go after both, and so does
 		// this drag: an answer still on its way would be taken for the next
 		// drag's first.
 		bool accepted = event.xclient.data.l[1] & 1;
-		if (WaitClientMessage("XdndStatus", &event, &list, std::chrono::seconds(5)))
+		if (WaitClientMessage("XdndStatus", &event, &drag.list, std::chrono::seconds(5)))
 			accepted = event.xclient.data.l[1] & 1;
 		if (!accepted && !evenIfRefused) {
-			Send(target, "XdndLeave", {long(fSource), 0, 0, 0, 0});
+			Send(drag.target, "XdndLeave", {long(fSource), 0, 0, 0, 0});
 			return "the target refused the drop";
 		}
-		Send(target, "XdndDrop", {long(fSource), 0, long(now), 0, 0});
-		if (!WaitClientMessage("XdndFinished", &event, &list))
+		Send(drag.target, "XdndDrop", {long(fSource), 0, long(drag.time), 0, 0});
+		if (!WaitClientMessage("XdndFinished", &event, &drag.list))
 			return "no XdndFinished";
 		return std::string();
 	}
@@ -692,24 +672,9 @@ public:
 	int DragOver(const std::vector<std::string>& paths, int x, int y,
 		std::chrono::milliseconds settle)
 	{
-		if (!fSource) {
-			fSource = XCreateSimpleWindow(fDisplay, fRoot, 0, 0, 1, 1, 0, 0, 0);
-			XSelectInput(fDisplay, fSource, PropertyChangeMask);
-		}
-		const Time now = ServerTime();
-		XSetSelectionOwner(fDisplay, Intern("XdndSelection"), fSource, now);
-		long version = 0;
-		Window target = AwareWindowAt(x, y, &version);
-		if (!target)
+		Drag drag;
+		if (!Enter(paths, x, y, &drag))
 			return -1;
-		version = std::min(version, 5L);
-		std::string list;
-		for (const std::string& path : paths)
-			list += "file://" + Encode(path) + "\r\n";
-		Send(target, "XdndEnter", {long(fSource), version << 24, long(Intern("text/uri-list")),
-			0, 0});
-		Send(target, "XdndPosition", {long(fSource), 0, (long(x) << 16) | long(y), long(now),
-			long(Intern("XdndActionCopy"))});
 		int answer = -1;
 		const Atom status = Intern("XdndStatus");
 		const auto deadline = Clock::now() + settle;
@@ -724,13 +689,46 @@ public:
 			if (event.type == ClientMessage && event.xclient.message_type == status)
 				answer = (event.xclient.data.l[1] & 1) ? 1 : 0;
 			else if (event.type == SelectionRequest)
-				Serve(event.xselectionrequest, list);
+				Serve(event.xselectionrequest, drag.list);
 		}
-		Send(target, "XdndLeave", {long(fSource), 0, 0, 0, 0});
+		Send(drag.target, "XdndLeave", {long(fSource), 0, 0, 0, 0});
 		return answer;
 	}
 
 private:
+	// A drag under way: the window it is over, the list it offers as the
+	// selection serves it, and the server time it was begun at.
+	struct Drag {
+		Window target = 0;
+		std::string list;
+		Time time = 0;
+	};
+
+	// Begins a drag of the files as a file manager does: owns the
+	// XdndSelection, then XdndEnter offering text/uri-list and XdndPosition
+	// at the screen point; false when no XdndAware window is there.
+	bool Enter(const std::vector<std::string>& paths, int x, int y, Drag* drag)
+	{
+		if (!fSource) {
+			fSource = XCreateSimpleWindow(fDisplay, fRoot, 0, 0, 1, 1, 0, 0, 0);
+			XSelectInput(fDisplay, fSource, PropertyChangeMask);
+		}
+		drag->time = ServerTime();
+		XSetSelectionOwner(fDisplay, Intern("XdndSelection"), fSource, drag->time);
+		long version = 0;
+		drag->target = AwareWindowAt(x, y, &version);
+		if (!drag->target)
+			return false;
+		version = std::min(version, 5L);
+		for (const std::string& path : paths)
+			drag->list += "file://" + Encode(path) + "\r\n";
+		Send(drag->target, "XdndEnter", {long(fSource), version << 24,
+			long(Intern("text/uri-list")), 0, 0});
+		Send(drag->target, "XdndPosition", {long(fSource), 0, (long(x) << 16) | long(y),
+			long(drag->time), long(Intern("XdndActionCopy"))});
+		return true;
+	}
+
 	Window Find(Window window, const char* title)
 	{
 		char* name = nullptr;
