@@ -190,9 +190,10 @@ std::string ColourVolume::Chain(const AVFrame* picture) const
 	snprintf(input, sizeof input, "zscale=tin=%s:pin=%s:min=%s:rin=%s",
 		transfer_for_zscale(transfer), primaries_for_zscale(primaries),
 		matrix_for_zscale(picture), full_range(picture) ? "full" : "limited");
-	const std::string out = "zscale=t=709:m=gbr:r=full,format=gbrp";
+	// Out as 8-bit RGB, full range, in BT.709's transfer.
+	const std::string out = "t=709:m=gbr:r=full,format=gbrp";
 	if (treatment == kGamut)
-		return std::string(input) + ":t=709:p=709:m=gbr:r=full,format=gbrp";
+		return std::string(input) + ":p=709:" + out;
 	char tonemap[96];
 	snprintf(tonemap, sizeof tonemap, "tonemap=tonemap=%s:desat=0:peak=%.6g", kCurve,
 		peak / kSdrWhite);
@@ -200,7 +201,7 @@ std::string ColourVolume::Chain(const AVFrame* picture) const
 	// the same pixels. In one pass, the library brings the chroma up to
 	// full size otherwise, a few levels apart on sharp coloured edges.
 	return std::string(input) + ":t=linear:npl=" + std::to_string(int(kSdrWhite))
-		+ ",format=gbrpf32le,zscale=p=709," + tonemap + "," + out;
+		+ ",format=gbrpf32le,zscale=p=709," + tonemap + ",zscale=" + out;
 }
 
 const char* ColourVolume::TreatmentName() const

@@ -315,10 +315,10 @@ status_t TrackDecoder::GetTiming(track_timing* timing)
 	return B_OK;
 }
 
-void TrackDecoder::RecordFacts(int64 frame)
+void TrackDecoder::RecordFacts(int64 frame, bool converted)
 {
 	fLastFacts = track_facts::OfPicture(*fPump.Picture(), frame);
-	fLastFacts.deinterlaced = fConverter.Deinterlaced();
+	fLastFacts.deinterlaced = converted && fConverter.Deinterlaced();
 }
 
 conversion_facts TrackDecoder::Conversion() const
@@ -518,7 +518,7 @@ status_t TrackDecoder::Read(void* buffer, uint32 width, uint32 height, uint32 by
 		bytesPerRow);
 	if (header)
 		DescribePicture(header, target, height, bytesPerRow);
-	RecordFacts(target);
+	RecordFacts(target, true);
 	av_frame_unref(picture);
 	fNextFrame = target + 1;
 	return status;
@@ -560,7 +560,7 @@ status_t TrackDecoder::ReadKeyFrame(int64 target, void* buffer, uint32 width, ui
 			bytesPerRow);
 		if (header)
 			DescribePicture(header, target, height, bytesPerRow);
-		RecordFacts(target);
+		RecordFacts(target, true);
 	});
 	return status == B_OK ? converted : status;
 }
@@ -577,7 +577,7 @@ status_t TrackDecoder::ReadLook(frame_look* look)
 	status = DecodeTarget(target);
 	if (status != B_OK)
 		return status;
-	RecordFacts(target);
+	RecordFacts(target, false);
 	fHolding = true;
 	fHeldFrame = target;
 	fNextFrame = target + 1;

@@ -104,8 +104,9 @@ private:
 	// Brings frame target's picture into the pump, decoding on or from a
 	// key frame before it.
 	status_t DecodeTarget(int64 target);
-	// Notes what the decoder said of the pump's picture, delivered as frame.
-	void RecordFacts(int64 frame);
+	// Notes what the decoder said of the pump's picture, delivered as frame,
+	// and, when it was converted just now, whether it was deinterlaced.
+	void RecordFacts(int64 frame, bool converted);
 	void DescribePicture(media_header* header, int64 frame, uint32 height,
 		uint32 bytesPerRow) const;
 	status_t ReadKeyFrame(int64 target, void* buffer, uint32 width, uint32 height,
